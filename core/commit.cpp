@@ -1,0 +1,123 @@
+#include "commit.h"
+
+#include "binary_formats.h"
+#include "decimal_format.h"
+#include "decimal_parse.h"
+#include "hex_text.h"
+
+namespace quorvex {
+
+namespace {
+
+// Which Long Double text the Value field shows: a selection (and start-up)
+// shows 20 significant digits, a hex commit the default 6.
+enum class LongDoubleText { Selection, HexCommit };
+
+std::string decimal_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
+  switch (mode) {
+    case TypeMode::Short:
+      return format_integer(static_cast<std::int16_t>(read_le(store, 2)), 10);
+    case TypeMode::Long:
+      return format_integer(static_cast<std::int32_t>(read_le(store, 4)), 10);
+    case TypeMode::Float:
+      return format_significant_digits(widen_float(static_cast<std::uint32_t>(read_le(store, 4))), 9);
+    case TypeMode::Double:
+      return format_significant_digits(read_le(store, 8), 16);
+    case TypeMode::LongDouble:
+      return which == LongDoubleText::Selection ? format_long_double(read_extended(store), 20, true)
+                                                : format_long_double(read_extended(store), 6, false);
+  }
+  return "";
+}
+
+void store_value_text(ValueStore& store, TypeMode mode, std::string_view text) {
+  switch (mode) {
+    case TypeMode::Short:
+      write_le(store, 2, static_cast<std::uint32_t>(integer_conversion(text)));
+      break;
+    case TypeMode::Long:
+      write_le(store, 4, static_cast<std::uint32_t>(integer_conversion(text)));
+      break;
+    case TypeMode::Float:
+      write_le(store, 4, float_narrowing(double_conversion(text)));
+      break;
+    case TypeMode::Double:
+      write_le(store, 8, double_conversion(text));
+      break;
+    case TypeMode::LongDouble:
+      write_extended(store, extended_conversion(text));
+      break;
+  }
+}
+
+// The field text as a 35-byte buffer would hold it: up to the first NUL,
+// at most kMaxFieldText characters.
+std::string_view as_read(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  return text.substr(0, kMaxFieldText);
+}
+
+}  // namespace
+
+Outcome initial_refresh(const ValueStore& store) {
+  Outcome out;
+  out.updates = {
+      {FieldId::Value, decimal_text(store, TypeMode::Double, LongDoubleText::Selection)},
+      {FieldId::Swapped, format_memory_order(store, 8)},
+      {FieldId::Hex, format_reversed(store, 8)},
+  };
+  out.focus = FieldId::Hex;
+  return out;
+}
+
+Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected) {
+  Outcome out;
+  const TypeModeInfo* info = type_mode_info(selected);
+  if (info == nullptr) return out;
+  out.limits = TextLimits{info->hex_limit, info->hex_limit, info->value_limit};
+  if (selected == TypeMode::LongDouble) widen_store_to_long_double(store);
+  out.updates = {
+      {FieldId::Value, decimal_text(store, selected, LongDoubleText::Selection)},
+      {FieldId::Swapped, format_memory_order(store, info->bytes)},
+      {FieldId::Hex, format_reversed(store, info->bytes)},
+  };
+  out.label = std::string(info->label);
+  mode = selected;
+  return out;
+}
+
+Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view raw_text) {
+  Outcome out;
+  out.focus = field;
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (info == nullptr) return out;
+  const std::string_view text = as_read(raw_text);
+  const int n = info->bytes;
+
+  if (field == FieldId::Hex || field == FieldId::Swapped) {
+    if (!validate_hex_text(text, n)) {
+      out.error = std::string(text);
+      return out;
+    }
+    if (field == FieldId::Hex) parse_reversed(text, n, store); else parse_memory_order(text, n, store);
+    out.updates = {
+        {FieldId::Value, decimal_text(store, mode, LongDoubleText::HexCommit)},
+        {FieldId::Swapped, format_memory_order(store, n)},
+        {FieldId::Hex, format_reversed(store, n)},
+    };
+    return out;
+  }
+  if (field != FieldId::Value) return out;
+
+  if (!pre_check(text)) {
+    out.error = std::string(text);
+    return out;
+  }
+  store_value_text(store, mode, text);
+  FieldUpdate swapped{FieldId::Swapped, format_memory_order(store, n)};
+  FieldUpdate hex{FieldId::Hex, format_reversed(store, n)};
+  if (mode == TypeMode::Double) out.updates = {hex, swapped}; else out.updates = {swapped, hex};
+  return out;
+}
+
+}  // namespace quorvex

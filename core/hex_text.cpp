@@ -1,0 +1,75 @@
+#include "hex_text.h"
+
+#include "char_classes.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void append_byte(std::string& out, std::uint8_t byte) {
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 15];
+}
+
+// Calls on_group(index, value) for each byte group of a valid text.
+template <typename OnGroup>
+void for_each_group(std::string_view text, int n, OnGroup on_group) {
+  std::size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    while (pos < text.size() && is_white_space(static_cast<unsigned char>(text[pos]))) ++pos;
+    int value = 0;
+    while (pos < text.size() && is_hex_digit(static_cast<unsigned char>(text[pos])))
+      value = value * 16 + hex_digit_value(static_cast<unsigned char>(text[pos++]));
+    on_group(i, static_cast<std::uint8_t>(value));
+  }
+}
+
+}  // namespace
+
+std::string format_memory_order(const ValueStore& store, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    append_byte(out, store.bytes[i]);
+    out += ' ';
+  }
+  return out;
+}
+
+std::string format_reversed(const ValueStore& store, int n) {
+  std::string out;
+  for (int i = n - 1; i >= 0; --i) {
+    append_byte(out, store.bytes[i]);
+    if (i != 0) out += ' ';
+  }
+  return out;
+}
+
+bool validate_hex_text(std::string_view text, int n) {
+  int groups = 0;
+  std::size_t pos = 0;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  while (true) {
+    while (pos < text.size() && is_white_space(at(pos))) ++pos;
+    if (pos == text.size()) break;
+    // A group is one or two hex digits ended by white space or the end.
+    std::size_t digits = 0;
+    while (digits < 2 && pos + digits < text.size() && is_hex_digit(at(pos + digits))) ++digits;
+    if (digits == 0) return false;
+    pos += digits;
+    if (pos < text.size() && !is_white_space(at(pos))) return false;
+    ++groups;
+  }
+  return groups == n;
+}
+
+void parse_memory_order(std::string_view text, int n, ValueStore& store) {
+  for_each_group(text, n, [&](int i, std::uint8_t byte) { store.bytes[i] = byte; });
+}
+
+void parse_reversed(std::string_view text, int n, ValueStore& store) {
+  for_each_group(text, n, [&](int i, std::uint8_t byte) { store.bytes[n - 1 - i] = byte; });
+}
+
+}  // namespace quorvex

@@ -1,0 +1,31 @@
+// The hex codec: the store's leading n bytes as the texts of the Hex field
+// (most significant byte first) and the Swapped field (memory order), and
+// the check and parse of such texts typed by the user.
+//
+// For the store 69 57 14 8b 0a bf 05 40 (memory order) and n = 8:
+//   format_reversed     -> "40 05 bf 0a 8b 14 57 69"   (3n - 1 characters)
+//   format_memory_order -> "69 57 14 8b 0a bf 05 40 "  (3n, ends in a space)
+// A typed text is valid for n when it holds exactly n byte groups of one or
+// two hex digits, in either case, separated by and optionally surrounded
+// with any white space: for n = 2, " 1\tA2 " is valid and parse_reversed
+// stores byte 1 = 01 and byte 0 = a2.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "value_store.h"
+
+namespace quorvex {
+
+std::string format_memory_order(const ValueStore& store, int n);
+std::string format_reversed(const ValueStore& store, int n);
+
+bool validate_hex_text(std::string_view text, int n);
+
+// Only for a text that validate_hex_text accepted with the same n; they
+// write bytes 0 to n-1 and leave the later bytes as they were.
+void parse_memory_order(std::string_view text, int n, ValueStore& store);
+void parse_reversed(std::string_view text, int n, ValueStore& store);
+
+}  // namespace quorvex

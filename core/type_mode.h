@@ -1,0 +1,45 @@
+// The five type modes: which built-in type the leading bytes of the value
+// store are read as, with everything the dialog needs to know about each.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace quorvex {
+
+// The flag values are fixed by the program's menu protocol: 4 is unused, so
+// the modes run 2, 8, 16, 32, 64.
+enum class TypeMode : int {
+  Short = 2,
+  Long = 8,
+  Float = 16,
+  Double = 32,
+  LongDouble = 64,
+};
+
+struct TypeModeInfo {
+  TypeMode mode;
+  std::string_view label;  // type label text and View menu item text
+  int bytes;               // n: leading store bytes the type covers
+  int menu_item;           // View menu command id
+  int hex_limit;           // text limit of the Hex and Swapped fields, 3n - 1
+  int value_limit;         // text limit of the Value field
+};
+
+// The type-mode table, in View menu order.
+inline constexpr std::array<TypeModeInfo, 5> kTypeModes{{
+    // mode                label          n  item  hex  value
+    {TypeMode::Short,      "Short",       2, 113,   5,   6},  // -32768
+    {TypeMode::Long,       "Long",        4, 114,  11,  11},  // -2147483648
+    {TypeMode::Float,      "Float",       4, 115,  11,  16},
+    {TypeMode::Double,     "Double",      8, 116,  23,  24},
+    {TypeMode::LongDouble, "Long Double", 10, 118, 29,  29},
+}};
+
+// The row of a type mode; nullptr for an int that is not one of the five flags.
+const TypeModeInfo* type_mode_info(TypeMode mode);
+
+// The type mode whose View menu item has this command id; nullptr if none.
+const TypeModeInfo* type_mode_for_menu_item(int command_id);
+
+}  // namespace quorvex

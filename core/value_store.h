@@ -1,0 +1,45 @@
+// The value store: the one value all three fields show, ten bytes in the
+// little-endian layout of the x86 types laid over each other from byte 0.
+//
+// Every read and write goes through the bytes, never through a host
+// floating-point type, so the results are the same on any host and in any
+// floating-point environment.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quorvex {
+
+struct ValueStore {
+  std::array<std::uint8_t, 10> bytes{};  // bytes no write has touched hold 0
+};
+
+// The start-up store: bytes 0 to 7 hold the Double nearest to e
+// (69 57 14 8b 0a bf 05 40 in memory order), bytes 8 and 9 are zero.
+ValueStore initial_store();
+
+// Little-endian reads and writes of the leading `count` bytes (count <= 8).
+std::uint64_t read_le(const ValueStore& store, int count);
+void write_le(ValueStore& store, int count, std::uint64_t value);
+
+// The 80-bit x87 value in bytes 0 to 9.
+struct Extended {
+  bool sign;
+  std::uint16_t exponent;     // 15-bit biased exponent field
+  std::uint64_t significand;  // 64 bits, the top one the explicit integer bit
+};
+Extended read_extended(const ValueStore& store);
+void write_extended(ValueStore& store, const Extended& value);
+
+// The exact conversion of a Double's bits to the 80-bit format.  A subnormal
+// Double becomes a normal extended value; a NaN keeps its sign, its fraction
+// moves up under the integer bit, and the quiet bit is set.
+//   widen_double(0x7ff0000000000001) == {false, 0x7fff, 0xc000000000000800}
+Extended widen_double(std::uint64_t double_bits);
+
+// What selecting Long Double does to the store: bytes 0 to 7 are read as a
+// Double, whatever wrote them, and replaced by its widening in bytes 0 to 9.
+void widen_store_to_long_double(ValueStore& store);
+
+}  // namespace quorvex
