@@ -1,11 +1,14 @@
 // A small unsigned arbitrary-precision integer, just enough for exact
-// decimal <-> binary conversion: the largest numbers met are about
-// 10^5000 x 2^16500, a few thousand bits.
+// decimal <-> binary conversion of the value store's formats.
+//
+// The largest numbers met are about 12,000 bits (5^5021, the denominator of
+// the smallest decimal the parser still converts, or a significand shifted
+// by the formatter's largest scale), so the limbs live inline with room for
+// 16,384 bits and no operation allocates.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 namespace quorvex {
 
@@ -13,36 +16,34 @@ __extension__ typedef unsigned __int128 uint128;
 
 class BigInt {
  public:
+  static constexpr int kMaxLimbs = 256;  // 64-bit limbs: 16,384 bits
+
   BigInt() = default;
   explicit BigInt(std::uint64_t value);
+  BigInt(const BigInt& other) { *this = other; }
+  BigInt& operator=(const BigInt& other);
 
-  // The number written by a string of decimal digits ("" is 0).
-  static BigInt from_decimal(std::string_view digits);
-  static BigInt power_of_ten(int exponent);  // exponent >= 0
-
-  bool is_zero() const { return limbs_.empty(); }
+  bool is_zero() const { return size_ == 0; }
   int bit_length() const;
 
-  void multiply_small(std::uint32_t factor);
-  void add_small(std::uint32_t addend);
-  void multiply_pow5(int exponent);
+  void multiply_small(std::uint64_t factor);
+  void add_small(std::uint64_t addend);
+  void multiply_pow5(int exponent);  // exponent >= 0
   void shift_left(int bits);
 
-  // *this -= other; requires *this >= other.
-  void subtract(const BigInt& other);
-
-  // Compares *this with (other << shift).
-  int compare_shifted(const BigInt& other, int shift) const;
-
-  // Replaces *this by the remainder of *this / divisor and returns the
-  // quotient, which must be below 2^127.
+  // Replaces *this by the remainder of *this / divisor (divisor != 0) and
+  // returns the quotient, which must be below 2^128.
   uint128 divide(const BigInt& divisor);
+  // The same for the divisor 2^bits, without a division.
+  uint128 divide_by_power_of_two(int bits);
 
-  friend int compare(const BigInt& a, const BigInt& b) { return a.compare_shifted(b, 0); }
+  friend int compare(const BigInt& a, const BigInt& b);
 
  private:
+  void push(std::uint64_t limb);
   void trim();
-  std::vector<std::uint32_t> limbs_;  // least significant first, no zero on top
+  int size_ = 0;
+  std::array<std::uint64_t, kMaxLimbs> limbs_;  // least significant first; only size_ are used
 };
 
 }  // namespace quorvex

@@ -14,6 +14,11 @@ struct BinaryFormat {
   int min_exponent;           // the smallest normal value is 2^min_exponent
   int max_exponent;           // the largest finite value is below 2^(max_exponent + 1)
   bool explicit_integer_bit;  // the integer bit is stored, not implied
+  // For the parser, which flushes subnormal results: a decimal number in
+  // [10^(M-1), 10^M) certainly overflows from M = overflow_magnitude on and
+  // certainly flushes to zero up to M = underflow_magnitude.
+  int overflow_magnitude;
+  int underflow_magnitude;
   // The exponent bias equals max_exponent, and the quantum of the
   // subnormals (the value of the last significand bit at the bottom of the
   // range) is 2^(min_exponent - precision + 1).
@@ -22,14 +27,18 @@ struct BinaryFormat {
 };
 
 // IEEE 754 single: 23 stored fraction bits plus the implied one; exponent
-// field of 8 bits, bias 127, so normal exponents run -126 to 127.
-inline constexpr BinaryFormat kFloatFormat{24, -126, 127, false};
+// field of 8 bits, bias 127, so normal exponents run -126 to 127.  The
+// largest value is 3.4e38 (10^39 overflows), the smallest normal 1.2e-38
+// (everything below 10^-38 is subnormal).
+inline constexpr BinaryFormat kFloatFormat{24, -126, 127, false, 40, -38};
 // IEEE 754 double: 52 + 1 bits; 11-bit exponent, bias 1023: -1022 to 1023.
-inline constexpr BinaryFormat kDoubleFormat{53, -1022, 1023, false};
+// Largest 1.8e308 (10^309 overflows), smallest normal 2.2e-308.
+inline constexpr BinaryFormat kDoubleFormat{53, -1022, 1023, false, 310, -308};
 // x87 extended: 64 bits with the integer bit stored; 15-bit exponent, bias
 // 16383: -16382 to 16383.  A zero exponent field reads as 2^-16382 with the
 // integer bit (so denormals and pseudo-denormals both are m x 2^-16445).
-inline constexpr BinaryFormat kExtendedFormat{64, -16382, 16383, true};
+// Largest 1.19e4932 (10^4933 overflows), smallest normal 3.36e-4932.
+inline constexpr BinaryFormat kExtendedFormat{64, -16382, 16383, true, 4934, -4932};
 
 enum class ValueClass { Zero, Finite, Infinity, NaN };
 

@@ -26,8 +26,16 @@ BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent,
      t < 2^(p + 3). */
   const int lead = num.bit_length() - den.bit_length() + exponent;
   const int q = std::max(lead - f.precision, f.subnormal_quantum()) - 2;
-  if (q < exponent) num.shift_left(exponent - q); else den.shift_left(q - exponent);
-  const uint128 t = num.divide(den);
+  uint128 t;
+  if (q < exponent) {
+    num.shift_left(exponent - q);
+    t = num.divide(den);
+  } else if (compare(den, BigInt(1)) == 0) {
+    t = num.divide_by_power_of_two(q - exponent);  // an integer: just drop bits
+  } else {
+    den.shift_left(q - exponent);
+    t = num.divide(den);
+  }
   const bool sticky = !num.is_zero();
 
   // The result's quantum: its leading bit less p - 1, but not below the

@@ -10,17 +10,22 @@ namespace {
 
 // round(significand x 2^exponent x 10^scale), ties to even.
 uint128 scaled_rounded(std::uint64_t significand, int exponent, int scale) {
+  // significand x 2^exponent x 5^scale x 2^scale, the powers of two merged.
   BigInt num(significand);
   BigInt den(1);
-  if (exponent >= 0) num.shift_left(exponent); else den.shift_left(-exponent);
-  if (scale >= 0) {
-    num.multiply_pow5(scale);
-    num.shift_left(scale);
+  if (scale >= 0) num.multiply_pow5(scale); else den.multiply_pow5(-scale);
+  const int shift = exponent + scale;
+  uint128 q;
+  if (shift >= 0) {
+    num.shift_left(shift);
+    q = num.divide(den);
+  } else if (scale >= 0) {
+    q = num.divide_by_power_of_two(-shift);  // the divisor is 2^-shift
+    den.shift_left(-shift);
   } else {
-    den.multiply_pow5(-scale);
-    den.shift_left(-scale);
+    den.shift_left(-shift);
+    q = num.divide(den);
   }
-  uint128 q = num.divide(den);
   // Compare the remainder with half the divisor: 2 x rem against den.
   num.shift_left(1);
   const int c = compare(num, den);

@@ -1,6 +1,5 @@
 #include "decimal_parse.h"
 
-#include <string>
 
 #include "big_int.h"
 #include "binary_formats.h"
@@ -11,25 +10,29 @@ namespace quorvex {
 
 namespace {
 
-// What the floating conversions read from a text: a word or the kept
-// significant digits (no leading zeros) and a power of ten.
+// What the floating conversions read from a text: a word, or the kept
+// significant digits (no leading zeros) as an integer and a power of ten.
 struct DecimalNumber {
   enum Kind { None, Number, NaN, Infinity } kind = None;
   bool negative = false;
-  std::string digits;     // "" for a number whose digits are all zero
-  long exponent10 = 0;    // value = digits x 10^exponent10
+  int count = 0;               // kept digits; 0 for a number whose digits are all zero
+  std::uint64_t lead = 0;      // the first 19 of them
+  std::uint64_t tail = 0;      // the rest, tail_digits of them
+  int tail_digits = 0;
+  long exponent10 = 0;         // value = digits x 10^exponent10
 };
 
 // Exponents beyond this put any kept-digit number far outside every format.
 constexpr long kExponentClamp = 100000;
 
+// A text read from its start; past its end it reads as NUL.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
   unsigned char peek(std::size_t ahead = 0) const {
-    return pos_ + ahead < text_.size() ? static_cast<unsigned char>(text_[pos_ + ahead]) : 0;
+    return static_cast<std::size_t>(end_ - p_) > ahead ? static_cast<unsigned char>(p_[ahead]) : 0;
   }
-  void skip(std::size_t count = 1) { pos_ += count; }
+  void skip(std::size_t count = 1) { p_ += count; }
   // Matches a word case-insensitively (A to Z folded only).
   bool word(std::string_view lower) const {
     for (std::size_t i = 0; i < lower.size(); ++i)
@@ -38,11 +41,11 @@ class Reader {
   }
 
  private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  const char* p_;
+  const char* end_;
 };
 
-DecimalNumber scan_decimal(std::string_view text, std::size_t kept_digits) {
+DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
   Reader r(text);
   DecimalNumber n;
   while (is_white_space(r.peek())) r.skip();
@@ -69,10 +72,17 @@ DecimalNumber scan_decimal(std::string_view text, std::size_t kept_digits) {
     }
     if (!is_decimal_digit(c)) break;
     any_digit = true;
-    if (n.digits.empty() && c == '0') {
+    const unsigned digit = c - '0';
+    if (n.count == 0 && digit == 0) {
       if (after_point) --n.exponent10;  // a leading zero only moves the point
-    } else if (n.digits.size() < kept_digits) {
-      n.digits += static_cast<char>(c);
+    } else if (n.count < kept_digits) {
+      if (n.count < 19) {
+        n.lead = n.lead * 10 + digit;
+      } else {
+        n.tail = n.tail * 10 + digit;
+        ++n.tail_digits;
+      }
+      ++n.count;
       if (after_point) --n.exponent10;
     } else if (!after_point) {
       ++n.exponent10;  // an ignored digit still scales the integer part
@@ -106,15 +116,18 @@ BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
     case DecimalNumber::Infinity: return {n.negative, ValueClass::Infinity, 0, 0};
     case DecimalNumber::Number: break;
   }
-  if (n.digits.empty()) return {n.negative, ValueClass::Zero, 0, 0};
-  // The value lies in [10^(magnitude - 1), 10^magnitude).  Every format's
-  // range lies well within 10^-4952 to 10^4933, so outside +-5000 the
-  // result is known without arithmetic.
-  const long magnitude = static_cast<long>(n.digits.size()) + n.exponent10;
-  if (magnitude > 5000) return {n.negative, ValueClass::Infinity, 0, 0};
-  if (magnitude < -5000) return {n.negative, ValueClass::Zero, 0, 0};
+  if (n.count == 0) return {n.negative, ValueClass::Zero, 0, 0};
+  // The value lies in [10^(magnitude - 1), 10^magnitude); far enough out,
+  // the result is known without arithmetic.
+  const long magnitude = static_cast<long>(n.count) + n.exponent10;
+  if (magnitude >= f.overflow_magnitude) return {n.negative, ValueClass::Infinity, 0, 0};
+  if (magnitude <= f.underflow_magnitude) return {n.negative, ValueClass::Zero, 0, 0};
 
-  BigInt num = BigInt::from_decimal(n.digits);
+  BigInt num(n.lead);
+  if (n.tail_digits > 0) {
+    num.multiply_small(n.tail_digits == 1 ? 10 : 100);
+    num.add_small(n.tail);
+  }
   BigInt den(1);
   const int e10 = static_cast<int>(n.exponent10);
   // value = digits x 5^e10 x 2^e10
