@@ -1,0 +1,62 @@
+#include "big_int.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace quorvex {
+namespace {
+
+// The number with these 64-bit limbs, most significant first.
+BigInt from_limbs(std::initializer_list<std::uint64_t> limbs) {
+  BigInt x;
+  for (std::uint64_t limb : limbs) {
+    x.shift_left(64);
+    x.add_small(limb);
+  }
+  return x;
+}
+
+// Quotients and remainders from exact integer arithmetic elsewhere (Python's
+// divmod); the first case makes the quotient estimate one too large, so the
+// divisor is added back, which random operands almost never do.
+TEST(BigInt, LongDivisionIncludingTheAddBackStep) {
+  struct Case {
+    BigInt dividend, divisor;
+    uint128 quotient;
+    BigInt remainder;
+  };
+  const Case cases[] = {
+      {from_limbs({0x7fffffffffffffff, 0x8000000000000000, 0, 0}), from_limbs({0x8000000000000000, 0, 1}),
+       0xfffffffffffffffe, from_limbs({0x7fffffffffffffff, 0xffffffffffffffff, 2})},
+      {from_limbs({0xffffffffffffffff, 0xfedcba9876543210, 0x0123456789abcdef}),
+       from_limbs({0x7fffffffffffffff, 0xffffffffffffffff}), (uint128{1} << 64) | 0xffffffffffffffff,
+       from_limbs({0x7edcba9876543212, 0x0123456789abcdee})},
+      {from_limbs({5, 0, 7}), from_limbs({1, 0}), uint128{5} << 64, from_limbs({7})},
+      {from_limbs({3}), from_limbs({5, 0}), 0, from_limbs({3})},
+  };
+  for (const Case& c : cases) {
+    BigInt rest = c.dividend;
+    EXPECT_TRUE(rest.divide(c.divisor) == c.quotient);
+    EXPECT_EQ(compare(rest, c.remainder), 0);
+  }
+}
+
+TEST(BigInt, DivisionByAPowerOfTwoKeepsTheLowBits) {
+  BigInt x = from_limbs({0xabc, 0x123456789abcdef0, 0xfedcba9876543210});
+  const uint128 q = x.divide_by_power_of_two(68);
+  EXPECT_TRUE(q == ((uint128{0xabc} << 60) | 0x0123456789abcdef));
+  EXPECT_EQ(compare(x, from_limbs({0x0, 0xfedcba9876543210})), 0);
+}
+
+TEST(BigInt, PowersOfFiveFromTheTableAgreeWithRepeatedMultiplication) {
+  for (int e : {0, 1, 27, 255, 256, 257, 1000, 4864, 5000}) {
+    BigInt table(3), slow(3);
+    table.multiply_pow5(e);
+    for (int i = 0; i < e; ++i) slow.multiply_small(5);
+    EXPECT_EQ(compare(table, slow), 0) << e;
+  }
+}
+
+}  // namespace
+}  // namespace quorvex
