@@ -1,0 +1,16 @@
+#include "keystroke_decision.h"
+
+namespace quorvex::ui {
+
+Keystroke keystroke_decision(FieldId field, std::uint16_t flags, std::uint16_t char_code) {
+  if (flags & (KC_VIRTUALKEY | KC_KEYUP)) return Keystroke::PassOn;
+  if (char_code >= 128) return Keystroke::Refuse;  // before narrowing it to a char
+  for (const AcceptedCharacters& accepted : kAcceptedCharacters)
+    if (accepted.field == field)
+      return accepted.characters.find(static_cast<char>(char_code)) != std::string_view::npos
+                 ? Keystroke::PassOn
+                 : Keystroke::Refuse;
+  return Keystroke::Refuse;
+}
+
+}  // namespace quorvex::ui

@@ -1,0 +1,58 @@
+// The main dialog (template 100): the three entry fields over the value
+// core, the type label, OK and Quit, menu 108 and accelerator table 108.
+//
+// The active field, which OK and Enter commit, is the entry field that last
+// received the keyboard focus or that the user last edited.  The program's
+// own writes emit no edit notification, and the only focus it sets itself
+// is on the field that is already active, so they never change it.
+#pragma once
+
+#include "commit.h"
+#include "template_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+
+namespace quorvex::ui {
+
+class MainDialog final : public TemplateDialog {
+ public:
+  // Creates the dialog as it opens: keystroke filters, icon, text limits,
+  // initial refresh with the focus in the Hex field, menu and accelerator.
+  MainDialog();
+
+  // The dialog procedure: OK (DID_OK), Quit and Escape (DID_CANCEL), and
+  // the menu items; any other id does nothing.
+  void command(int id) override;
+
+  // A submenu is about to open: the View menu takes its check marks from
+  // the type mode.
+  void init_menu(int menu_id);
+
+  // An entry field got the focus or was edited by the user.
+  void field_notification(FieldId field);
+
+  QLineEdit* field(FieldId id) const;
+  QLabel* type_label() const;
+  QMenuBar* menu_bar() const { return menu_bar_; }
+  FieldId active_field() const { return active_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void commit_active_field();
+  void quit();
+  // Carries out a core outcome; `read_text` is the committed field's text
+  // as read, shown by an error report.
+  void carry_out(const Outcome& outcome, const QString& read_text);
+  void show_error_report(const QString& text);
+
+  ValueStore store_ = initial_store();
+  TypeMode mode_ = kInitialTypeMode;
+  FieldId active_ = FieldId::Hex;
+  QMenuBar* menu_bar_ = nullptr;
+};
+
+}  // namespace quorvex::ui

@@ -1,0 +1,63 @@
+// Helpers for driving the real dialogs from Qt Test: acting on a modal
+// window while it runs its own event loop, typing into fields, counting
+// warning alarms.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "warning_alarm.h"
+
+namespace quorvex::ui::testing {
+
+// Counts the warning alarms instead of sounding them, while it exists.
+class AlarmCounter {
+ public:
+  AlarmCounter() : previous_(replace_warning_alarm(&count)) { alarms = 0; }
+  ~AlarmCounter() { replace_warning_alarm(previous_); }
+  AlarmCounter(const AlarmCounter&) = delete;
+  AlarmCounter& operator=(const AlarmCounter&) = delete;
+  static inline int alarms = 0;
+
+ private:
+  static void count() { ++alarms; }
+  WarningAlarm previous_;
+};
+
+// Once a modal window other than `current` is active, calls `act` with it.
+// Arms a polling timer and returns at once: the call that opens the window
+// (exec) runs the timer in its own loop.  The timer goes with `current`, or
+// with `owner` when there is no current window.
+inline void when_modal_opens(QWidget* current, std::function<void(QWidget*)> act,
+                             QObject* owner = nullptr) {
+  auto* timer = new QTimer(current ? static_cast<QObject*>(current) : owner);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, current = QPointer<QWidget>(current), act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == current || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start(10);
+}
+
+// Clicks into the field, selects its text with Ctrl+A and types `text`
+// over it, one key event per character.
+inline void type_into(QLineEdit* field, const QString& text) {
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, text);
+}
+
+// Opens a menu bar's submenu with its Alt mnemonic; returns the open menu.
+inline QMenu* open_menu(QWidget* window, Qt::Key mnemonic) {
+  QTest::keyClick(window, mnemonic, Qt::AltModifier);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+}  // namespace quorvex::ui::testing

@@ -1,0 +1,91 @@
+// The keystroke decision against the accepted-character table, written out
+// here as the code ranges of the table, over every 16-bit character code.
+#include <QTest>
+#include <initializer_list>
+#include <utility>
+
+#include "keystroke_decision.h"
+
+using quorvex::FieldId;
+using namespace quorvex::ui;
+
+namespace {
+
+using Ranges = std::initializer_list<std::pair<int, int>>;
+
+// The accepted codes of each field, as ranges from the table.
+constexpr Ranges kHexCodes = {{48, 57}, {97, 102}, {65, 70}, {32, 32}, {9, 9}, {13, 13}};
+constexpr Ranges kSwappedCodes = {{48, 57}, {97, 102}, {65, 70}, {32, 32}, {13, 13}};
+constexpr Ranges kValueCodes = {{48, 57}, {43, 43}, {45, 45}, {46, 46}, {101, 101}, {69, 69},
+                                {9, 9},   {13, 13}};
+
+bool in(const Ranges& ranges, int code) {
+  for (const auto& [low, high] : ranges)
+    if (code >= low && code <= high) return true;
+  return false;
+}
+
+const Ranges& accepted_codes(FieldId field) {
+  switch (field) {
+    case FieldId::Hex: return kHexCodes;
+    case FieldId::Swapped: return kSwappedCodes;
+    default: return kValueCodes;
+  }
+}
+
+}  // namespace
+
+class KeystrokeDecisionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Character messages without the virtual-key and key-up flags are judged
+  // by their code alone, whatever else the flags say.
+  void characters_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("flags");
+    for (const FieldId field : {FieldId::Hex, FieldId::Swapped, FieldId::Value}) {
+      const int id = static_cast<int>(field);
+      QTest::addRow("%d, KC_CHAR", id) << id << int{KC_CHAR};
+      QTest::addRow("%d, no flags", id) << id << 0;
+      QTest::addRow("%d, KC_CHAR with shift, scan code", id) << id << (KC_CHAR | 0x0008 | 0x0004);
+      QTest::addRow("%d, all other flags", id) << id << (0xffff & ~(KC_VIRTUALKEY | KC_KEYUP));
+    }
+  }
+  void characters() {
+    QFETCH(int, field);
+    QFETCH(int, flags);
+    const auto id = static_cast<FieldId>(field);
+    int accepted = 0;
+    for (int code = 0; code <= 0xffff; ++code) {
+      const bool expected = in(accepted_codes(id), code);
+      const Keystroke decision = keystroke_decision(id, static_cast<std::uint16_t>(flags),
+                                                    static_cast<std::uint16_t>(code));
+      if (decision != (expected ? Keystroke::PassOn : Keystroke::Refuse))
+        QFAIL(qPrintable(QStringLiteral("code %1 %2").arg(code).arg(expected ? "refused" : "passed")));
+      accepted += expected;
+    }
+    QCOMPARE(accepted, field == 103 ? 17 : field == 101 ? 25 : 24);
+  }
+
+  // Virtual keys and key releases pass whatever code they carry.
+  void virtual_keys_and_releases_data() {
+    QTest::addColumn<int>("flags");
+    QTest::newRow("KC_VIRTUALKEY") << int{KC_VIRTUALKEY};
+    QTest::newRow("KC_VIRTUALKEY | KC_CHAR") << (KC_VIRTUALKEY | KC_CHAR);
+    QTest::newRow("KC_KEYUP") << int{KC_KEYUP};
+    QTest::newRow("KC_KEYUP | KC_CHAR") << (KC_KEYUP | KC_CHAR);
+    QTest::newRow("every flag") << 0xffff;
+  }
+  void virtual_keys_and_releases() {
+    QFETCH(int, flags);
+    for (const FieldId field : {FieldId::Hex, FieldId::Swapped, FieldId::Value})
+      for (int code = 0; code <= 0xffff; ++code)
+        if (keystroke_decision(field, static_cast<std::uint16_t>(flags), static_cast<std::uint16_t>(code)) !=
+            Keystroke::PassOn)
+          QFAIL(qPrintable(QStringLiteral("field %1 code %2 refused").arg(static_cast<int>(field)).arg(code)));
+  }
+};
+
+QTEST_APPLESS_MAIN(KeystrokeDecisionTest)
+#include "keystroke_decision_test.moc"
