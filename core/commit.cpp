@@ -1,5 +1,7 @@
 #include "commit.h"
 
+#include <utility>
+
 #include "binary_formats.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
@@ -57,15 +59,19 @@ std::string_view as_read(std::string_view text) {
   return text.substr(0, kMaxFieldText);
 }
 
+// The three fields rewritten from the store, Value first.
+void rewrite_all(Outcome& out, const ValueStore& store, TypeMode mode, int n, LongDoubleText which) {
+  out.updates.reserve(3);
+  out.updates.push_back({FieldId::Value, decimal_text(store, mode, which)});
+  out.updates.push_back({FieldId::Swapped, format_memory_order(store, n)});
+  out.updates.push_back({FieldId::Hex, format_reversed(store, n)});
+}
+
 }  // namespace
 
 Outcome initial_refresh(const ValueStore& store) {
   Outcome out;
-  out.updates = {
-      {FieldId::Value, decimal_text(store, TypeMode::Double, LongDoubleText::Selection)},
-      {FieldId::Swapped, format_memory_order(store, 8)},
-      {FieldId::Hex, format_reversed(store, 8)},
-  };
+  rewrite_all(out, store, TypeMode::Double, 8, LongDoubleText::Selection);
   out.focus = FieldId::Hex;
   return out;
 }
@@ -76,11 +82,7 @@ Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected) {
   if (info == nullptr) return out;
   out.limits = TextLimits{info->hex_limit, info->hex_limit, info->value_limit};
   if (selected == TypeMode::LongDouble) widen_store_to_long_double(store);
-  out.updates = {
-      {FieldId::Value, decimal_text(store, selected, LongDoubleText::Selection)},
-      {FieldId::Swapped, format_memory_order(store, info->bytes)},
-      {FieldId::Hex, format_reversed(store, info->bytes)},
-  };
+  rewrite_all(out, store, selected, info->bytes, LongDoubleText::Selection);
   out.label = std::string(info->label);
   mode = selected;
   return out;
@@ -100,11 +102,7 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
       return out;
     }
     if (field == FieldId::Hex) parse_reversed(text, n, store); else parse_memory_order(text, n, store);
-    out.updates = {
-        {FieldId::Value, decimal_text(store, mode, LongDoubleText::HexCommit)},
-        {FieldId::Swapped, format_memory_order(store, n)},
-        {FieldId::Hex, format_reversed(store, n)},
-    };
+    rewrite_all(out, store, mode, n, LongDoubleText::HexCommit);
     return out;
   }
   if (field != FieldId::Value) return out;
@@ -116,7 +114,14 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
   store_value_text(store, mode, text);
   FieldUpdate swapped{FieldId::Swapped, format_memory_order(store, n)};
   FieldUpdate hex{FieldId::Hex, format_reversed(store, n)};
-  if (mode == TypeMode::Double) out.updates = {hex, swapped}; else out.updates = {swapped, hex};
+  out.updates.reserve(2);
+  if (mode == TypeMode::Double) {  // the one mode that writes the Hex field first
+    out.updates.push_back(std::move(hex));
+    out.updates.push_back(std::move(swapped));
+  } else {
+    out.updates.push_back(std::move(swapped));
+    out.updates.push_back(std::move(hex));
+  }
   return out;
 }
 

@@ -12,7 +12,7 @@ struct LeadingDigits {
   int point;
 };
 
-// The n (>= 1) leading significant digits of significand x 2^exponent
+// The n (1 to 34) leading significant digits of significand x 2^exponent
 // (significand != 0), rounded to nearest, ties to even.  A carry out of the
 // first digit gives 1 followed by zeros and raises the point by one:
 //   leading_digits(999999.5 as 0x1e847f x 2^-1, n = 6) == {"100000", 7}

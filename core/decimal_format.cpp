@@ -38,7 +38,7 @@ std::string format_integer(std::int32_t v, int radix) {
 
 std::string format_significant_digits(std::uint64_t bits, int N) {
   if (N < 0) return "";
-  const int n = N == 0 ? 1 : N;
+  const int n = N == 0 ? 1 : (N > 30 ? 30 : N);
   const BinaryValue v = decode_double(bits);
   std::string out = v.negative ? "-" : "";
   switch (v.kind) {
@@ -64,7 +64,7 @@ std::string format_significant_digits(std::uint64_t bits, int N) {
 }
 
 std::string format_long_double(const Extended& value, int precision, bool /*left_justify*/) {
-  const int p = precision <= 0 ? 1 : (precision > 36 ? 36 : precision);
+  const int p = precision <= 0 ? 1 : (precision > 30 ? 30 : precision);
   const BinaryValue v = decode_extended(value);
   std::string out = v.negative ? "-" : "";
   switch (v.kind) {

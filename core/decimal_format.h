@@ -18,7 +18,8 @@ namespace quorvex {
 //   format_integer(-1, 16) == "ffffffff"
 std::string format_integer(std::int32_t v, int radix);
 
-// Significant-digit rule on a Double's bits, with N significant digits.
+// Significant-digit rule on a Double's bits, with N significant digits (at
+// most 30 are produced).
 // Unlike %g it keeps the point after whole numbers, writes at least two
 // exponent digits, switches to the exponent form when the value has N or
 // more integer digits or lies below the Double nearest 0.1, and spells the
@@ -28,7 +29,7 @@ std::string format_integer(std::int32_t v, int radix);
 //   N = 9:   the Float 0.1 widened -> "0.100000001"
 std::string format_significant_digits(std::uint64_t double_bits, int n);
 
-// The %g conversion with precision P (0 counts as 1; at most 36) of an
+// The %g conversion with precision P (0 counts as 1; at most 30) of an
 // 80-bit value, as "%Lg" (P = 6) or "%-.20Lg" (P = 20, left-justified with
 // no width, which adds nothing), with the specials spelt "infinity" and
 // "nan" and a "-" for every value with the sign bit set:

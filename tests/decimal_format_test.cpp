@@ -116,6 +116,9 @@ TEST(FormatLongDouble, DefaultSixDigits) {
                                 {0x0000, 0, "0"},
                                 {0x8000, 0, "-0"},
                                 {0xffff, 0x8000000000000000, "-infinity"},
+                                // Just below a power of ten, where the first digit estimate
+                                // is high: the digits must not round at one place too few.
+                                {0x00ff, 0x838412d0343b8513, "9.99996e-4856"},
                                 {0x7fff, 0xc000000000000000, "nan"},
                                 {0xffff, 0xc000000000000000, "-nan"},
                                 {0x7fff, 0x0000000000000000, "nan"},
@@ -222,6 +225,41 @@ TEST(FormatLongDouble, MatchesTheHostOverRandomEncodings) {
         << std::hex << x.exponent << " " << x.significand;
     ASSERT_EQ(format_long_double(x, 20, true), host_text(x, "%-.20Lg"))
         << std::hex << x.exponent << " " << x.significand;
+  }
+}
+
+// Values just below each power of ten, at every decimal exponent of the
+// 80-bit range, at the precisions where the digits round up to the next
+// power: the first-digit estimate must never be trusted past the point.
+TEST(FormatLongDouble, MatchesTheHostJustBelowEveryPowerOfTen) {
+  EXPECT_EQ(format_long_double({false, 0x00ff, 0x803a80c1dea638e1}, 2, false), "9.7e-4856");
+  char text[64];
+  for (int k = -4950; k <= 4931; ++k) {
+    for (const char* mantissa : {"9.99996", "9.96", "9.5", "9.9999999999999999999", "1.0000001"}) {
+      std::snprintf(text, sizeof text, "%se%d", mantissa, k);
+      const Extended x = extended_of(std::strtold(text, nullptr));
+      for (int p : {1, 2, 3, 6, 20}) {
+        char format[16];
+        std::snprintf(format, sizeof format, "%%.%dLg", p);
+        ASSERT_EQ(format_long_double(x, p, false), host_text(x, format)) << text << " at " << p;
+      }
+    }
+  }
+}
+
+// The same for Doubles and their 9 and 16 significant digits.
+TEST(FormatSignificantDigits, DigitsMatchTheHostJustBelowEveryPowerOfTen) {
+  char text[64], host[64];
+  for (int k = -323; k <= 308; ++k) {
+    for (const char* mantissa : {"9.99999999999999995", "9.9999999995", "9.5", "1.00000000000000001"}) {
+      std::snprintf(text, sizeof text, "%se%d", mantissa, k);
+      const double x = std::strtod(text, nullptr);
+      if (!std::isfinite(x) || x == 0) continue;
+      for (int n : {9, 16}) {
+        std::snprintf(host, sizeof host, "%.*e", n - 1, x);
+        ASSERT_EQ(decimal_form(format_significant_digits(bits_of(x), n)), decimal_form(host)) << text << " at " << n;
+      }
+    }
   }
 }
 
