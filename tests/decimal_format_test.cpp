@@ -119,6 +119,7 @@ TEST(FormatLongDouble, DefaultSixDigits) {
                                 // Just below a power of ten, where the first digit estimate
                                 // is high: the digits must not round at one place too few.
                                 {0x00ff, 0x838412d0343b8513, "9.99996e-4856"},
+                                {0x1216, 0x81a480e9095b3e88, "9.99997e-3539"},
                                 {0x7fff, 0xc000000000000000, "nan"},
                                 {0xffff, 0xc000000000000000, "-nan"},
                                 {0x7fff, 0x0000000000000000, "nan"},
@@ -233,6 +234,7 @@ TEST(FormatLongDouble, MatchesTheHostOverRandomEncodings) {
 // power: the first-digit estimate must never be trusted past the point.
 TEST(FormatLongDouble, MatchesTheHostJustBelowEveryPowerOfTen) {
   EXPECT_EQ(format_long_double({false, 0x00ff, 0x803a80c1dea638e1}, 2, false), "9.7e-4856");
+  EXPECT_EQ(format_long_double({false, 4630, 0x8000000000000000}, 2, false), "9.9e-3539");  // 2^-11753
   char text[64];
   for (int k = -4950; k <= 4931; ++k) {
     for (const char* mantissa : {"9.99996", "9.96", "9.5", "9.9999999999999999999", "1.0000001"}) {
