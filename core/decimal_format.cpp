@@ -26,14 +26,15 @@ void strip_trailing_zeros(std::string& s) {
 
 std::string format_integer(std::int32_t v, int radix) {
   if (v == 0) return "0";
-  std::string out;
+  char buf[33];  // 32 binary digits, or a sign and 10 decimal ones
+  char* p = buf + sizeof buf;
   std::uint32_t magnitude = static_cast<std::uint32_t>(v);
   const bool minus = v < 0 && radix == 10;
   if (minus) magnitude = 0u - magnitude;
-  for (; magnitude != 0; magnitude /= static_cast<std::uint32_t>(radix))
-    out.insert(out.begin(), kDigitSet[magnitude % static_cast<std::uint32_t>(radix)]);
-  if (minus) out.insert(out.begin(), '-');
-  return out;
+  const auto base = static_cast<std::uint32_t>(radix);
+  for (; magnitude != 0; magnitude /= base) *--p = kDigitSet[magnitude % base];
+  if (minus) *--p = '-';
+  return std::string(p, buf + sizeof buf);
 }
 
 std::string format_significant_digits(std::uint64_t bits, int N) {
