@@ -1,0 +1,37 @@
+#include "binary_rounding.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvex {
+namespace {
+
+TEST(BinaryRounding, HeaderExample) {
+  const BinaryValue tenth = round_to_format(false, BigInt(1), BigInt(10), 0, kDoubleFormat);
+  EXPECT_EQ(tenth.kind, ValueClass::Finite);
+  EXPECT_EQ(tenth.significand, 0x1999999999999au);
+  EXPECT_EQ(tenth.exponent, -56);
+  EXPECT_EQ(encode_double(tenth), 0x3fb999999999999au);
+}
+
+// Ties go to the even neighbour, at the top of the range to infinity and at
+// the bottom through the subnormals to zero.
+TEST(BinaryRounding, TiesOverflowAndGradualUnderflowInFloat) {
+  struct Case { std::uint64_t numerator; int exponent; std::uint32_t bits; };
+  for (const Case& c : {Case{(1u << 24) + 1, 0, 0x4b800000},    // 16777217 -> 16777216
+                        Case{(1u << 24) + 3, 0, 0x4b800002},    // 16777219 -> 16777220
+                        Case{(1u << 24) - 1, 104, 0x7f7fffff},  // the largest Float
+                        Case{(1u << 25) - 1, 103, 0x7f800000},  // half an ulp above: the even 2^128 overflows
+                        Case{(1u << 26) - 3, 102, 0x7f7fffff},  // a quarter ulp above
+                        Case{1, -149, 0x00000001},              // the smallest subnormal
+                        Case{1, -150, 0x00000000},              // half of it: tie to even zero
+                        Case{3, -151, 0x00000001},              // three quarters of it
+                        Case{3, -150, 0x00000002},              // one and a half: tie to even 2
+                        Case{(1u << 24) - 1, -150, 0x00800000}})  // rounds up into the normals
+  {
+    const BinaryValue v = round_to_format(false, BigInt(c.numerator), BigInt(1), c.exponent, kFloatFormat);
+    EXPECT_EQ(encode_float(v), c.bits) << c.numerator << " x 2^" << c.exponent;
+  }
+}
+
+}  // namespace
+}  // namespace quorvex
