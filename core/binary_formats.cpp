@@ -1,5 +1,7 @@
 #include "binary_formats.h"
 
+#include <bit>
+
 namespace quorvex {
 
 namespace {
@@ -78,21 +80,32 @@ Extended encode_extended(const BinaryValue& v) {
   return {v.negative, static_cast<std::uint16_t>(field), v.significand};
 }
 
+namespace {
+
+// A finite value with its leading bit moved up to bit precision - 1.
+BinaryValue normalized(BinaryValue v, int precision) {
+  if (v.kind != ValueClass::Finite) return v;
+  const int shift = std::countl_zero(v.significand) - (64 - precision);
+  v.significand <<= shift;
+  v.exponent -= shift;
+  return v;
+}
+
+}  // namespace
+
 std::uint64_t widen_float(std::uint32_t bits) {
   const BinaryValue v = decode_float(bits);
-  if (v.kind != ValueClass::NaN) {
-    // Every Float is a Double; renormalise the significand to 53 bits.
-    BinaryValue d = v;
-    if (d.kind == ValueClass::Finite)
-      while (d.significand >> 52 == 0) {
-        d.significand <<= 1;
-        --d.exponent;
-      }
-    return encode_double(d);
-  }
+  if (v.kind != ValueClass::NaN) return encode_double(normalized(v, kDoubleFormat.precision));
   const std::uint64_t sign = std::uint64_t{bits >> 31} << 63;
   const std::uint64_t payload = std::uint64_t{bits & 0x7fffff} << 29;
   return sign | std::uint64_t{0x7ff} << 52 | std::uint64_t{1} << 51 | payload;
+}
+
+Extended widen_double(std::uint64_t bits) {
+  const BinaryValue v = decode_double(bits);
+  if (v.kind != ValueClass::NaN) return encode_extended(normalized(v, kExtendedFormat.precision));
+  const std::uint64_t payload = (bits & ((std::uint64_t{1} << 52) - 1)) << 11;
+  return {v.negative, 0x7fff, std::uint64_t{3} << 62 | payload};
 }
 
 }  // namespace quorvex

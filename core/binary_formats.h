@@ -65,8 +65,11 @@ std::uint32_t encode_float(const BinaryValue& value);
 std::uint64_t encode_double(const BinaryValue& value);
 Extended encode_extended(const BinaryValue& value);
 
-// The exact widening of a Float to a Double (a NaN stays a NaN of the same
-// sign, with its payload moved up and the quiet bit set).
+// The exact widenings of a Float to a Double and of a Double to the 80-bit
+// format.  Subnormals become normal values; a NaN keeps its sign, its
+// payload moves up under the top fraction bit, and the quiet bit is set:
+//   widen_double(0x7ff0000000000001) == {false, 0x7fff, 0xc000000000000800}
 std::uint64_t widen_float(std::uint32_t bits);
+Extended widen_double(std::uint64_t bits);
 
 }  // namespace quorvex

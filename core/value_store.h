@@ -32,14 +32,9 @@ struct Extended {
 Extended read_extended(const ValueStore& store);
 void write_extended(ValueStore& store, const Extended& value);
 
-// The exact conversion of a Double's bits to the 80-bit format.  A subnormal
-// Double becomes a normal extended value; a NaN keeps its sign, its fraction
-// moves up under the integer bit, and the quiet bit is set.
-//   widen_double(0x7ff0000000000001) == {false, 0x7fff, 0xc000000000000800}
-Extended widen_double(std::uint64_t double_bits);
-
 // What selecting Long Double does to the store: bytes 0 to 7 are read as a
-// Double, whatever wrote them, and replaced by its widening in bytes 0 to 9.
+// Double, whatever wrote them, and replaced by its exact widening
+// (widen_double) in bytes 0 to 9.
 void widen_store_to_long_double(ValueStore& store);
 
 }  // namespace quorvex
