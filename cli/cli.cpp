@@ -109,7 +109,7 @@ std::variant<std::vector<Action>, UsageError, bool> parse(const std::vector<std:
 struct Fields {
   std::string hex, swapped, value, label;
   void apply(const Outcome& outcome) {
-    for (const FieldUpdate& u : outcome.updates) text_of(u.field) = u.text;
+    for (const FieldUpdate& u : outcome.updates) text_of(u.field) = u.text.view();
     if (outcome.label) label = *outcome.label;
   }
   std::string& text_of(FieldId field) {
@@ -151,7 +151,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     fields.text_of(action.field) = action.text;  // as if typed into the field
     const Outcome outcome = commit(store, mode, action.field, action.text);
     if (outcome.error) {
-      err << kErrorCaption << ": " << *outcome.error << "\n";
+      err << kErrorCaption << ": " << outcome.error->view() << "\n";
       status = 1;
     }
     fields.apply(outcome);

@@ -163,6 +163,17 @@ uint128 BigInt::divide_by_power_of_two(int bits) {
   return quotient;
 }
 
+std::uint64_t BigInt::divide_small(std::uint64_t divisor) {
+  std::uint64_t rem = 0;
+  for (int i = size_ - 1; i >= 0; --i) {
+    const uint128 cur = uint128{rem} << 64 | limbs_[static_cast<std::size_t>(i)];
+    limbs_[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cur / divisor);
+    rem = static_cast<std::uint64_t>(cur % divisor);
+  }
+  trim();
+  return rem;
+}
+
 int compare(const BigInt& a, const BigInt& b) {
   if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
   for (int i = a.size_ - 1; i >= 0; --i) {

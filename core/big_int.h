@@ -36,6 +36,9 @@ class BigInt {
   uint128 divide(const BigInt& divisor);
   // The same for the divisor 2^bits, without a division.
   uint128 divide_by_power_of_two(int bits);
+  // Replaces *this by the quotient of *this / divisor (divisor != 0), of
+  // any size, and returns the remainder.
+  std::uint64_t divide_small(std::uint64_t divisor);
 
   friend int compare(const BigInt& a, const BigInt& b);
 

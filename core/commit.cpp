@@ -1,7 +1,5 @@
 #include "commit.h"
 
-#include <utility>
-
 #include "binary_formats.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
@@ -15,7 +13,7 @@ namespace {
 // shows 20 significant digits, a hex commit the default 6.
 enum class LongDoubleText { Selection, HexCommit };
 
-std::string decimal_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
+FieldText decimal_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
   switch (mode) {
     case TypeMode::Short:
       return format_integer(static_cast<std::int16_t>(read_le(store, 2)), 10);
@@ -29,7 +27,7 @@ std::string decimal_text(const ValueStore& store, TypeMode mode, LongDoubleText 
       return which == LongDoubleText::Selection ? format_long_double(read_extended(store), 20, true)
                                                 : format_long_double(read_extended(store), 6, false);
   }
-  return "";
+  return {};
 }
 
 void store_value_text(ValueStore& store, TypeMode mode, std::string_view text) {
@@ -61,7 +59,6 @@ std::string_view as_read(std::string_view text) {
 
 // The three fields rewritten from the store, Value first.
 void rewrite_all(Outcome& out, const ValueStore& store, TypeMode mode, int n, LongDoubleText which) {
-  out.updates.reserve(3);
   out.updates.push_back({FieldId::Value, decimal_text(store, mode, which)});
   out.updates.push_back({FieldId::Swapped, format_memory_order(store, n)});
   out.updates.push_back({FieldId::Hex, format_reversed(store, n)});
@@ -83,7 +80,7 @@ Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected) {
   out.limits = TextLimits{info->hex_limit, info->hex_limit, info->value_limit};
   if (selected == TypeMode::LongDouble) widen_store_to_long_double(store);
   rewrite_all(out, store, selected, info->bytes, LongDoubleText::Selection);
-  out.label = std::string(info->label);
+  out.label = info->label;
   mode = selected;
   return out;
 }
@@ -98,7 +95,7 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
 
   if (field == FieldId::Hex || field == FieldId::Swapped) {
     if (!validate_hex_text(text, n)) {
-      out.error = std::string(text);
+      out.error = FieldText(text);
       return out;
     }
     if (field == FieldId::Hex) parse_reversed(text, n, store); else parse_memory_order(text, n, store);
@@ -108,19 +105,18 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
   if (field != FieldId::Value) return out;
 
   if (!pre_check(text)) {
-    out.error = std::string(text);
+    out.error = FieldText(text);
     return out;
   }
   store_value_text(store, mode, text);
-  FieldUpdate swapped{FieldId::Swapped, format_memory_order(store, n)};
-  FieldUpdate hex{FieldId::Hex, format_reversed(store, n)};
-  out.updates.reserve(2);
+  const FieldUpdate swapped{FieldId::Swapped, format_memory_order(store, n)};
+  const FieldUpdate hex{FieldId::Hex, format_reversed(store, n)};
   if (mode == TypeMode::Double) {  // the one mode that writes the Hex field first
-    out.updates.push_back(std::move(hex));
-    out.updates.push_back(std::move(swapped));
+    out.updates.push_back(hex);
+    out.updates.push_back(swapped);
   } else {
-    out.updates.push_back(std::move(swapped));
-    out.updates.push_back(std::move(hex));
+    out.updates.push_back(swapped);
+    out.updates.push_back(hex);
   }
   return out;
 }

@@ -11,11 +11,13 @@
 // The Value field keeps the typed text; no limits, label or error.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "field_text.h"
 #include "type_mode.h"
 #include "value_store.h"
 
@@ -28,13 +30,40 @@ enum class FieldId : int {
   TypeLabel = 117,
 };
 
-// Field texts are read into a 35-byte buffer: at most 34 characters.
-inline constexpr std::size_t kMaxFieldText = 34;
-
 struct FieldUpdate {
   FieldId field;
-  std::string text;
-  friend bool operator==(const FieldUpdate&, const FieldUpdate&) = default;
+  FieldText text;
+  friend bool operator==(const FieldUpdate& a, const FieldUpdate& b) {
+    return a.field == b.field && a.text.view() == b.text.view();
+  }
+};
+
+// The field updates of one operation, in order: at most three, inline.
+class FieldUpdates {
+ public:
+  static constexpr std::size_t kCapacity = 3;
+  FieldUpdates() = default;
+  FieldUpdates(std::initializer_list<FieldUpdate> updates) {
+    for (const FieldUpdate& u : updates) push_back(u);
+  }
+  void push_back(const FieldUpdate& update) {
+    if (size_ < kCapacity) items_[size_++] = update;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const FieldUpdate& operator[](std::size_t i) const { return items_[i]; }
+  const FieldUpdate* begin() const { return items_.data(); }
+  const FieldUpdate* end() const { return items_.data() + size_; }
+  friend bool operator==(const FieldUpdates& a, const FieldUpdates& b) {
+    if (a.size_ != b.size_) return false;
+    for (std::size_t i = 0; i < a.size_; ++i)
+      if (!(a.items_[i] == b.items_[i])) return false;
+    return true;
+  }
+
+ private:
+  std::array<FieldUpdate, kCapacity> items_{};
+  std::size_t size_ = 0;
 };
 
 struct TextLimits {
@@ -44,12 +73,13 @@ struct TextLimits {
   friend bool operator==(const TextLimits&, const TextLimits&) = default;
 };
 
+// Everything an operation hands back, held inline: no operation allocates.
 struct Outcome {
-  std::optional<TextLimits> limits;   // set first, fields 101, 102, 103 in that order
-  std::vector<FieldUpdate> updates;   // then written in this order
-  std::optional<std::string> label;   // new text of the type label
-  std::optional<std::string> error;   // a rejected text, for the error report
-  std::optional<FieldId> focus;       // the field to receive the focus
+  std::optional<TextLimits> limits;       // set first, fields 101, 102, 103 in that order
+  FieldUpdates updates;                   // then written in this order
+  std::optional<std::string_view> label;  // new text of the type label (static text)
+  std::optional<FieldText> error;         // a rejected text, for the error report
+  std::optional<FieldId> focus;           // the field to receive the focus
 };
 
 // The caption of every error report.

@@ -55,6 +55,7 @@ void write_digits(uint128 x, int count, char* out) {
 }  // namespace
 
 LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n) {
+  n = n < 1 ? 1 : (n > kMaxLeadingDigits ? kMaxLeadingDigits : n);
   /* Let k = floor(log10 v).  From the binary exponent, floor(log2 v) x
      log10 2 is k or k - 1; computed with 78913 / 2^18 (just below log10 2)
      for a positive and 78914 / 2^18 (just above) for a negative binary
@@ -81,8 +82,8 @@ LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n) {
     t /= 10;
     ++point;
   }
-  LeadingDigits result{std::string(static_cast<std::size_t>(n), '0'), point};
-  write_digits(t, n, result.digits.data());
+  LeadingDigits result{{}, n, point};
+  write_digits(t, n, result.chars.data());
   return result;
 }
 

@@ -1,22 +1,28 @@
 // The leading decimal digits of an exact binary value, correctly rounded.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace quorvex {
 
+// The most digits leading_digits produces: n + 3 digits stay below 2^128.
+inline constexpr int kMaxLeadingDigits = 30;
+
 // The value is about 0.d1 d2 ... dn x 10^point, d1 != 0.
 struct LeadingDigits {
-  std::string digits;  // exactly n characters '0' to '9'
+  std::array<char, kMaxLeadingDigits> chars;  // the first `count` are '0' to '9'
+  int count;
   int point;
+  std::string_view digits() const { return {chars.data(), static_cast<std::size_t>(count)}; }
 };
 
-// The n (1 to 34) leading significant digits of significand x 2^exponent
+// The n (1 to kMaxLeadingDigits) leading significant digits of significand x 2^exponent
 // (significand != 0), rounded to nearest, ties to even.  A carry out of the
 // first digit gives 1 followed by zeros and raises the point by one:
-//   leading_digits(999999.5 as 0x1e847f x 2^-1, n = 6) == {"100000", 7}
-//   leading_digits(1 x 2^-1, n = 1) == {"5", 0}
+//   leading_digits(999999.5 as 0x1e847f x 2^-1, n = 6): digits "100000", point 7
+//   leading_digits(1 x 2^-1, n = 1): digits "5", point 0
 LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n);
 
 }  // namespace quorvex

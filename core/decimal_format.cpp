@@ -10,21 +10,22 @@ namespace {
 constexpr char kDigitSet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 // "e", the exponent's sign and at least two digits.
-std::string exponent_suffix(int exponent) {
-  std::string out = exponent < 0 ? "e-" : "e+";
+void append_exponent(FieldText& out, int exponent) {
+  out.append(exponent < 0 ? "e-" : "e+");
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) out += '0';
-  out += std::to_string(magnitude);
-  return out;
+  char digits[8];
+  int count = 0;
+  for (int m = magnitude; m != 0 || count < 2; m /= 10) digits[count++] = static_cast<char>('0' + m % 10);
+  while (count > 0) out.push_back(digits[--count]);
 }
 
-void strip_trailing_zeros(std::string& s) {
-  while (!s.empty() && s.back() == '0') s.pop_back();
+void strip_trailing_zeros(FieldText& s) {
+  while (s.back() == '0') s.pop_back();
 }
 
 }  // namespace
 
-std::string format_integer(std::int32_t v, int radix) {
+FieldText format_integer(std::int32_t v, int radix) {
   if (v == 0) return "0";
   char buf[33];  // 32 binary digits, or a sign and 10 decimal ones
   char* p = buf + sizeof buf;
@@ -34,63 +35,83 @@ std::string format_integer(std::int32_t v, int radix) {
   const auto base = static_cast<std::uint32_t>(radix);
   for (; magnitude != 0; magnitude /= base) *--p = kDigitSet[magnitude % base];
   if (minus) *--p = '-';
-  return std::string(p, buf + sizeof buf);
+  return FieldText(std::string_view(p, static_cast<std::size_t>(buf + sizeof buf - p)));
 }
 
-std::string format_significant_digits(std::uint64_t bits, int N) {
-  if (N < 0) return "";
-  const int n = N == 0 ? 1 : (N > 30 ? 30 : N);
+FieldText format_significant_digits(std::uint64_t bits, int N) {
+  if (N < 0) return {};
+  const int n = N == 0 ? 1 : (N > kMaxFormatDigits ? kMaxFormatDigits : N);
   const BinaryValue v = decode_double(bits);
-  std::string out = v.negative ? "-" : "";
+  FieldText out;
+  if (v.negative) out.push_back('-');
   switch (v.kind) {
-    case ValueClass::Infinity: return out + "INFINITY";
-    case ValueClass::NaN: return out + "NAN";
-    case ValueClass::Zero: return out + (N >= 1 ? "0." : "0");
+    case ValueClass::Infinity: out.append("INFINITY"); return out;
+    case ValueClass::NaN: out.append("NAN"); return out;
+    case ValueClass::Zero: out.append(N >= 1 ? "0." : "0"); return out;
     case ValueClass::Finite: break;
   }
   const LeadingDigits d = leading_digits(v.significand, v.exponent, n);
+  const std::string_view digits = d.digits();
   constexpr std::uint64_t kPointOne = 0x3fb999999999999a;  // the Double nearest 0.1
   const bool below_point_one = (bits & ~(std::uint64_t{1} << 63)) < kPointOne;
   if (d.point >= n || below_point_one) {
-    std::string mantissa = d.digits.substr(0, 1) + "." + d.digits.substr(1);
-    strip_trailing_zeros(mantissa);
-    if (mantissa.back() == '.' && n == 1) mantissa.pop_back();
-    return out + mantissa + exponent_suffix(d.point - 1);
+    out.push_back(digits[0]);
+    out.push_back('.');
+    out.append(digits.substr(1));
+    strip_trailing_zeros(out);
+    if (out.back() == '.' && n == 1) out.pop_back();
+    append_exponent(out, d.point - 1);
+    return out;
   }
-  std::string fixed = d.point == 0 ? "0." + d.digits
-                                   : d.digits.substr(0, static_cast<std::size_t>(d.point)) + "." +
-                                         d.digits.substr(static_cast<std::size_t>(d.point));
-  strip_trailing_zeros(fixed);  // stops at the point, which stays
-  return out + fixed;
+  if (d.point == 0) {
+    out.append("0.");
+    out.append(digits);
+  } else {
+    const auto point = static_cast<std::size_t>(d.point);
+    out.append(digits.substr(0, point));
+    out.push_back('.');
+    out.append(digits.substr(point));
+  }
+  strip_trailing_zeros(out);  // stops at the point, which stays
+  return out;
 }
 
-std::string format_long_double(const Extended& value, int precision, bool /*left_justify*/) {
-  const int p = precision <= 0 ? 1 : (precision > 30 ? 30 : precision);
+FieldText format_long_double(const Extended& value, int precision, bool /*left_justify*/) {
+  const int p = precision <= 0 ? 1 : (precision > kMaxFormatDigits ? kMaxFormatDigits : precision);
   const BinaryValue v = decode_extended(value);
-  std::string out = v.negative ? "-" : "";
+  FieldText out;
+  if (v.negative) out.push_back('-');
   switch (v.kind) {
-    case ValueClass::Infinity: return out + "infinity";
-    case ValueClass::NaN: return out + "nan";
-    case ValueClass::Zero: return out + "0";
+    case ValueClass::Infinity: out.append("infinity"); return out;
+    case ValueClass::NaN: out.append("nan"); return out;
+    case ValueClass::Zero: out.push_back('0'); return out;
     case ValueClass::Finite: break;
   }
   const LeadingDigits d = leading_digits(v.significand, v.exponent, p);
+  const std::string_view digits = d.digits();
   const int x = d.point - 1;
-  std::string body;
   if (x < -4 || x >= p) {
-    body = d.digits.substr(0, 1) + "." + d.digits.substr(1);
-    strip_trailing_zeros(body);
-    if (body.back() == '.') body.pop_back();
-    return out + body + exponent_suffix(x);
+    out.push_back(digits[0]);
+    out.push_back('.');
+    out.append(digits.substr(1));
+    strip_trailing_zeros(out);
+    if (out.back() == '.') out.pop_back();
+    append_exponent(out, x);
+    return out;
   }
   if (x < 0) {
-    body = "0." + std::string(static_cast<std::size_t>(-x - 1), '0') + d.digits;
+    out.append("0.");
+    for (int i = 0; i < -x - 1; ++i) out.push_back('0');
+    out.append(digits);
   } else {
-    body = d.digits.substr(0, static_cast<std::size_t>(x + 1)) + "." + d.digits.substr(static_cast<std::size_t>(x + 1));
+    const auto point = static_cast<std::size_t>(x + 1);
+    out.append(digits.substr(0, point));
+    out.push_back('.');
+    out.append(digits.substr(point));
   }
-  strip_trailing_zeros(body);
-  if (body.back() == '.') body.pop_back();
-  return out + body;
+  strip_trailing_zeros(out);
+  if (out.back() == '.') out.pop_back();
+  return out;
 }
 
 }  // namespace quorvex

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "field_text.h"
 #include "value_store.h"
 
 namespace quorvex {
@@ -16,10 +16,15 @@ namespace quorvex {
 // negative v is written as its unsigned 32-bit pattern; lower-case digits.
 //   format_integer(-2147483648, 10) == "-2147483648"
 //   format_integer(-1, 16) == "ffffffff"
-std::string format_integer(std::int32_t v, int radix);
+FieldText format_integer(std::int32_t v, int radix);
+
+// The most significant digits a formatter writes: with a sign, a point and
+// the widest exponent ("e-4951") the text still fits a FieldText.  The
+// program asks for 6, 9, 16 and 20.
+inline constexpr int kMaxFormatDigits = 26;
 
 // Significant-digit rule on a Double's bits, with N significant digits (at
-// most 30 are produced).
+// most kMaxFormatDigits are produced).
 // Unlike %g it keeps the point after whole numbers, writes at least two
 // exponent digits, switches to the exponent form when the value has N or
 // more integer digits or lies below the Double nearest 0.1, and spells the
@@ -27,9 +32,10 @@ std::string format_integer(std::int32_t v, int radix);
 //   N = 16:  1 -> "1.",  0.05 -> "5.e-02",  1e15 -> "1.e+15",  0 -> "0.",
 //            -0 -> "-0.",  infinity -> "INFINITY",  any NaN -> "NAN" / "-NAN"
 //   N = 9:   the Float 0.1 widened -> "0.100000001"
-std::string format_significant_digits(std::uint64_t double_bits, int n);
+FieldText format_significant_digits(std::uint64_t double_bits, int n);
 
-// The %g conversion with precision P (0 counts as 1; at most 30) of an
+// The %g conversion with precision P (0 counts as 1; at most
+// kMaxFormatDigits) of an
 // 80-bit value, as "%Lg" (P = 6) or "%-.20Lg" (P = 20, left-justified with
 // no width, which adds nothing), with the specials spelt "infinity" and
 // "nan" and a "-" for every value with the sign bit set:
@@ -37,6 +43,6 @@ std::string format_significant_digits(std::uint64_t double_bits, int n);
 //   the Double 0.1 widened, P = 20 -> "0.10000000000000000555"
 // Unnormals (integer bit clear under a nonzero exponent) show the value
 // m x 2^(e - 16446) that their bits denote; a pseudo-zero shows 0.
-std::string format_long_double(const Extended& value, int precision, bool left_justify);
+FieldText format_long_double(const Extended& value, int precision, bool left_justify);
 
 }  // namespace quorvex

@@ -8,9 +8,9 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void put_byte(char* out, std::uint8_t byte) {
-  out[0] = kHexDigits[byte >> 4];
-  out[1] = kHexDigits[byte & 15];
+void put_byte(FieldText& out, std::uint8_t byte) {
+  out.push_back(kHexDigits[byte >> 4]);
+  out.push_back(kHexDigits[byte & 15]);
 }
 
 // Calls on_group(index, value) for each byte group of a valid text.
@@ -28,15 +28,21 @@ void for_each_group(std::string_view text, int n, OnGroup on_group) {
 
 }  // namespace
 
-std::string format_memory_order(const ValueStore& store, int n) {
-  std::string out(static_cast<std::size_t>(3 * n), ' ');
-  for (int i = 0; i < n; ++i) put_byte(&out[static_cast<std::size_t>(3 * i)], store.bytes[static_cast<std::size_t>(i)]);
+FieldText format_memory_order(const ValueStore& store, int n) {
+  FieldText out;
+  for (int i = 0; i < n; ++i) {
+    put_byte(out, store.bytes[static_cast<std::size_t>(i)]);
+    out.push_back(' ');
+  }
   return out;
 }
 
-std::string format_reversed(const ValueStore& store, int n) {
-  std::string out(static_cast<std::size_t>(3 * n - 1), ' ');
-  for (int i = 0; i < n; ++i) put_byte(&out[static_cast<std::size_t>(3 * i)], store.bytes[static_cast<std::size_t>(n - 1 - i)]);
+FieldText format_reversed(const ValueStore& store, int n) {
+  FieldText out;
+  for (int i = n - 1; i >= 0; --i) {
+    put_byte(out, store.bytes[static_cast<std::size_t>(i)]);
+    if (i > 0) out.push_back(' ');
+  }
   return out;
 }
 

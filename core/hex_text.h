@@ -11,15 +11,15 @@
 // stores byte 1 = 01 and byte 0 = a2.
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "field_text.h"
 #include "value_store.h"
 
 namespace quorvex {
 
-std::string format_memory_order(const ValueStore& store, int n);
-std::string format_reversed(const ValueStore& store, int n);
+FieldText format_memory_order(const ValueStore& store, int n);
+FieldText format_reversed(const ValueStore& store, int n);
 
 bool validate_hex_text(std::string_view text, int n);
 

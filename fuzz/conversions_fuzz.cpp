@@ -21,8 +21,8 @@
 // Input: a selector byte, then
 //   selector % 6 == 0   10 bytes of an 80-bit value in memory order and a
 //                       precision byte: format_long_double with P = 6,
-//                       P = 20 and P = byte % 31 (the formatter gives at
-//                       most 30 digits) against %.*Lg
+//                       P = 20 and P = byte % 27 (the formatter gives at
+//                       most 26 digits) against %.*Lg
 //   selector % 6 == 1   a text of up to 34 bytes: extended_conversion
 //                       against strtold
 //   selector % 6 == 2   a text of up to 34 bytes: double_conversion against
@@ -148,7 +148,7 @@ void check_format(const Extended& x, int precision) {
   } else {
     expected = host_format(host_equivalent(x), precision);
   }
-  const std::string core = format_long_double(x, precision, precision == 20);
+  const std::string core(format_long_double(x, precision, precision == 20));
   if (core != expected)
     mismatch("format_long_double P=" + std::to_string(precision) + " of memory-order bytes " + bytes_of(x),
              core, expected);
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const Extended x = read_extended(s);
       check_format(x, 6);
       check_format(x, 20);
-      if (size > 10) check_format(x, data[10] % 31);
+      if (size > 10) check_format(x, data[10] % 27);
       break;
     }
     case 1:

@@ -66,7 +66,7 @@ struct Dialog {
     for (const FieldUpdate& u : outcome.updates) {
       CHECK(u.field == FieldId::Hex || u.field == FieldId::Swapped || u.field == FieldId::Value);
       CHECK(u.text.size() <= kMaxFieldText);
-      field(u.field) = {u.text, true};
+      field(u.field) = {std::string(u.text.view()), true};
     }
   }
 };
@@ -91,7 +91,7 @@ std::string update_order(const Outcome& outcome) {
   return order;
 }
 
-const std::string* update_text(const Outcome& outcome, FieldId field) {
+const FieldText* update_text(const Outcome& outcome, FieldId field) {
   for (const FieldUpdate& u : outcome.updates)
     if (u.field == field) return &u.text;
   return nullptr;
@@ -99,9 +99,9 @@ const std::string* update_text(const Outcome& outcome, FieldId field) {
 
 // The Hex and Swapped texts always come in their canonical lengths.
 void check_hex_lengths(const Outcome& outcome, int n) {
-  if (const std::string* hex = update_text(outcome, FieldId::Hex))
+  if (const FieldText* hex = update_text(outcome, FieldId::Hex))
     CHECK(hex->size() == static_cast<std::size_t>(3 * n - 1));
-  if (const std::string* swapped = update_text(outcome, FieldId::Swapped))
+  if (const FieldText* swapped = update_text(outcome, FieldId::Swapped))
     CHECK(swapped->size() == static_cast<std::size_t>(3 * n));
 }
 

@@ -49,6 +49,24 @@ TEST(BigInt, DivisionByAPowerOfTwoKeepsTheLowBits) {
   EXPECT_EQ(compare(x, from_limbs({0x0, 0xfedcba9876543210})), 0);
 }
 
+// 2^128 = 34028236692093846346337460743176821145 x 10 + 6, and the
+// quotient and remainder of a 2,000-bit number multiply back to it.
+TEST(BigInt, DivisionByOneLimbKeepsTheQuotient) {
+  BigInt x = from_limbs({1, 0, 0});
+  EXPECT_EQ(x.divide_small(10), 6u);
+  EXPECT_EQ(compare(x, from_limbs({0x1999999999999999, 0x9999999999999999})), 0);
+
+  BigInt big(0x9e3779b97f4a7c15);
+  big.multiply_pow5(850);
+  BigInt quotient = big;
+  const std::uint64_t divisor = 10000000000000000000u;
+  const std::uint64_t remainder = quotient.divide_small(divisor);
+  EXPECT_LT(remainder, divisor);
+  quotient.multiply_small(divisor);
+  quotient.add_small(remainder);
+  EXPECT_EQ(compare(quotient, big), 0);
+}
+
 TEST(BigInt, PowersOfFiveFromTheTableAgreeWithRepeatedMultiplication) {
   for (int e : {0, 1, 27, 255, 256, 257, 1000, 4864, 5000}) {
     BigInt table(3), slow(3);

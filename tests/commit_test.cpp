@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "field_text_printer.h"
 #include "hex_text.h"
 
 namespace quorvex {
 namespace {
 
-using Updates = std::vector<FieldUpdate>;
+using Updates = FieldUpdates;
 
 TEST(InitialRefresh, FillsValueSwappedHexAndFocusesHex) {
   const Outcome out = initial_refresh(initial_store());

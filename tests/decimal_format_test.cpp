@@ -10,6 +10,7 @@
 
 #include "binary_formats.h"
 #include "decimal_digits.h"
+#include "field_text_printer.h"
 #include "host_reference.h"
 
 namespace quorvex {
@@ -136,10 +137,10 @@ TEST(FormatLongDouble, DefaultSixDigits) {
 
 TEST(LeadingDigits, HeaderExamples) {
   const LeadingDigits carry = leading_digits(0x1e847f, -1, 6);
-  EXPECT_EQ(carry.digits, "100000");
+  EXPECT_EQ(carry.digits(), "100000");
   EXPECT_EQ(carry.point, 7);
   const LeadingDigits half = leading_digits(1, -1, 1);
-  EXPECT_EQ(half.digits, "5");
+  EXPECT_EQ(half.digits(), "5");
   EXPECT_EQ(half.point, 0);
 }
 
@@ -177,7 +178,7 @@ TEST(FormatSignificantDigits, DigitsMatchTheHostOverRandomDoubles) {
     const int n = i % 2 == 0 ? 16 : 9;
     char host[64];
     std::snprintf(host, sizeof host, "%.*e", n - 1, x);
-    const std::string mine = format_significant_digits(bits, n);
+    const std::string mine(format_significant_digits(bits, n));
     ASSERT_EQ(decimal_form(mine), decimal_form(host)) << mine << " vs " << host;
     ASSERT_EQ(mine[0] == '-', std::signbit(x)) << mine;
     const int d = decimal_form(host).exponent + 1;
@@ -259,7 +260,7 @@ TEST(FormatSignificantDigits, DigitsMatchTheHostJustBelowEveryPowerOfTen) {
       if (!std::isfinite(x) || x == 0) continue;
       for (int n : {9, 16}) {
         std::snprintf(host, sizeof host, "%.*e", n - 1, x);
-        ASSERT_EQ(decimal_form(format_significant_digits(bits_of(x), n)), decimal_form(host)) << text << " at " << n;
+        ASSERT_EQ(decimal_form(std::string(format_significant_digits(bits_of(x), n))), decimal_form(host)) << text << " at " << n;
       }
     }
   }

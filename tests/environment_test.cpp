@@ -43,8 +43,13 @@ std::string transcript() {
   TypeMode mode = kInitialTypeMode;
   std::string log;
   const auto record = [&](const Outcome& out) {
-    for (const FieldUpdate& u : out.updates) log += std::to_string(static_cast<int>(u.field)) + "=" + u.text + "|";
-    log += out.error.value_or("") + "\n";
+    for (const FieldUpdate& u : out.updates) {
+      log += std::to_string(static_cast<int>(u.field)) + "=";
+      log += u.text.view();
+      log += "|";
+    }
+    if (out.error) log += out.error->view();
+    log += "\n";
   };
   record(initial_refresh(store));
   for (const Step& s : steps)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "field_text_printer.h"
 #include "value_store.h"
 
 namespace quorvex {

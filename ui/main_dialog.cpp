@@ -116,8 +116,8 @@ void MainDialog::carry_out(const Outcome& outcome, const QString& read_text) {
     set_text_limit(field(FieldId::Value), outcome.limits->value);
   }
   for (const FieldUpdate& update : outcome.updates)
-    if (QLineEdit* edit = field(update.field)) write_field_text(edit, QString::fromStdString(update.text));
-  if (outcome.label) type_label()->setText(QString::fromStdString(*outcome.label));
+    if (QLineEdit* edit = field(update.field)) write_field_text(edit, to_qstring(update.text));
+  if (outcome.label) type_label()->setText(to_qstring(*outcome.label));
   if (outcome.error) show_error_report(read_text);
   if (outcome.focus) field(*outcome.focus)->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,54 @@
+// A field text held inline, without the heap: at most kMaxFieldText
+// characters, what a field's 35-byte buffer holds with its terminator.
+// Every text the core writes fits; the widest, the memory-order hex text of
+// a Long Double, has 30 characters.
+//
+//   FieldText t("2.5");  t.push_back('e');  t.append("+00");
+//   t == "2.5e+00", t.size() == 7, t.c_str() is NUL-terminated
+//
+// Characters beyond the capacity are dropped, never written past the end.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace quorvex {
+
+// Field texts are read into a 35-byte buffer: at most 34 characters.
+inline constexpr std::size_t kMaxFieldText = 34;
+
+class FieldText {
+ public:
+  static constexpr std::size_t kCapacity = kMaxFieldText;
+
+  constexpr FieldText() = default;
+  // The first kCapacity characters of `text`.
+  constexpr FieldText(const char* text) : FieldText(std::string_view(text)) {}
+  constexpr explicit FieldText(std::string_view text) { append(text); }
+
+  constexpr std::string_view view() const { return {chars_.data(), size_}; }
+  constexpr operator std::string_view() const { return view(); }
+  constexpr const char* c_str() const { return chars_.data(); }
+  constexpr const char* data() const { return chars_.data(); }
+  constexpr std::size_t size() const { return size_; }
+  constexpr bool empty() const { return size_ == 0; }
+  constexpr char back() const { return size_ == 0 ? '\0' : chars_[size_ - 1]; }
+
+  constexpr void push_back(char c) {
+    if (size_ < kCapacity) chars_[size_++] = c;
+  }
+  constexpr void append(std::string_view text) {
+    for (const char c : text) push_back(c);
+  }
+  constexpr void pop_back() {
+    if (size_ > 0) chars_[--size_] = '\0';
+  }
+  friend constexpr bool operator==(const FieldText& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::array<char, kCapacity + 1> chars_{};  // NUL after the last character
+  std::size_t size_ = 0;
+};
+
+}  // namespace quorvex
