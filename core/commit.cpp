@@ -7,13 +7,7 @@
 
 namespace quorvex {
 
-namespace {
-
-// Which Long Double text the Value field shows: a selection (and start-up)
-// shows 20 significant digits, a hex commit the default 6.
-enum class LongDoubleText { Selection, HexCommit };
-
-FieldText decimal_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
+FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
   switch (mode) {
     case TypeMode::Short:
       return format_integer(static_cast<std::int16_t>(read_le(store, 2)), 10);
@@ -29,6 +23,8 @@ FieldText decimal_text(const ValueStore& store, TypeMode mode, LongDoubleText wh
   }
   return {};
 }
+
+namespace {
 
 void store_value_text(ValueStore& store, TypeMode mode, std::string_view text) {
   switch (mode) {
@@ -59,7 +55,7 @@ std::string_view as_read(std::string_view text) {
 
 // The three fields rewritten from the store, Value first.
 void rewrite_all(Outcome& out, const ValueStore& store, TypeMode mode, int n, LongDoubleText which) {
-  out.updates.push_back({FieldId::Value, decimal_text(store, mode, which)});
+  out.updates.push_back({FieldId::Value, value_text(store, mode, which)});
   out.updates.push_back({FieldId::Swapped, format_memory_order(store, n)});
   out.updates.push_back({FieldId::Hex, format_reversed(store, n)});
 }

@@ -85,6 +85,17 @@ struct Outcome {
 // The caption of every error report.
 inline constexpr std::string_view kErrorCaption = "You wrongly entered...";
 
+// Which Long Double text the Value field shows: a selection (and start-up)
+// shows 20 significant digits, a hex commit the default 6.
+enum class LongDoubleText { Selection, HexCommit };
+
+// The Value field's text of the stored value read in `mode`, as a selection
+// or a hex commit writes it; the store is not widened or changed.  For the
+// store 00 48 bb a2 58 54 f8 ad 00 40 (memory order):
+//   Short "18432";  Long Double: Selection "2.7182818284590450908",
+//   HexCommit "2.71828"
+FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText which);
+
 // The initial store and type mode: the Double e.
 inline constexpr TypeMode kInitialTypeMode = TypeMode::Double;
 

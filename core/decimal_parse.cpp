@@ -20,6 +20,7 @@ struct DecimalNumber {
   std::uint64_t tail = 0;      // the rest, tail_digits of them
   int tail_digits = 0;
   long exponent10 = 0;         // value = digits x 10^exponent10
+  std::size_t length = 0;      // characters read, white space and sign included; 0 for None
 };
 
 // Exponents beyond this put any kept-digit number far outside every format.
@@ -28,11 +29,13 @@ constexpr long kExponentClamp = 100000;
 // A text read from its start; past its end it reads as NUL.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
   unsigned char peek(std::size_t ahead = 0) const {
     return static_cast<std::size_t>(end_ - p_) > ahead ? static_cast<unsigned char>(p_[ahead]) : 0;
   }
   void skip(std::size_t count = 1) { p_ += count; }
+  std::size_t consumed() const { return static_cast<std::size_t>(p_ - begin_); }
   // Matches a word case-insensitively (A to Z folded only).
   bool word(std::string_view lower) const {
     for (std::size_t i = 0; i < lower.size(); ++i)
@@ -41,6 +44,7 @@ class Reader {
   }
 
  private:
+  const char* begin_;
   const char* p_;
   const char* end_;
 };
@@ -55,10 +59,12 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
   }
   if (r.word("nan")) {
     n.kind = DecimalNumber::NaN;
+    n.length = r.consumed() + 3;
     return n;
   }
   if (r.word("inf")) {
     n.kind = DecimalNumber::Infinity;
+    n.length = r.consumed() + (r.word("infinity") ? 8 : 3);
     return n;
   }
 
@@ -106,6 +112,7 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
       n.exponent10 += minus ? -e : e;
     }
   }
+  n.length = r.consumed();
   return n;
 }
 
@@ -166,6 +173,17 @@ std::int32_t integer_conversion(std::string_view text) {
   if (negate) v = 0u - v;
   return static_cast<std::int32_t>(v);
 }
+
+std::size_t integer_number_length(std::string_view text) {
+  Reader r(text);
+  while (is_white_space(r.peek())) r.skip();
+  if (r.peek() == '-' || r.peek() == '+') r.skip();
+  if (!is_decimal_digit(r.peek())) return 0;
+  while (is_decimal_digit(r.peek())) r.skip();
+  return r.consumed();
+}
+
+std::size_t decimal_number_length(std::string_view text) { return scan_decimal(text, 20).length; }
 
 std::uint64_t double_conversion(std::string_view text) {
   return encode_double(to_binary(scan_decimal(text, 20), kDoubleFormat));

@@ -6,6 +6,7 @@
 // and the decimal point "." are fixed, whatever the locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -34,6 +35,15 @@ std::int32_t integer_conversion(std::string_view text);
 //   "1e-400" -> +0,  "-1e-400" -> -0      "1e+-5" -> 1 (the "e" is not read)
 std::uint64_t double_conversion(std::string_view text);
 Extended extended_conversion(std::string_view text);
+
+// How many characters of `text` a conversion reads: the white space, the
+// sign and the number or word it recognises; 0 when it finds none (and the
+// conversion gives 0).  The rest of the text is what the conversion ignores:
+//   integer_number_length(" -12abc") == 4      integer_number_length("+") == 0
+//   decimal_number_length("1e+") == 1          decimal_number_length("-infinite") == 4
+//   decimal_number_length("2.5e-3x") == 6      decimal_number_length(".") == 0
+std::size_t integer_number_length(std::string_view text);
+std::size_t decimal_number_length(std::string_view text);
 
 // A Double's bits rounded to a Float's, to nearest, ties to even, with
 // gradual underflow; a NaN gives the quiet Float NaN of its sign.

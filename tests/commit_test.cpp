@@ -61,6 +61,16 @@ TEST(SelectTypeMode, LongDoubleWidensTheDoubleEachTime) {
   EXPECT_EQ(second.updates[0].text, "-3.0575533792457435916e-87");
 }
 
+TEST(ValueText, ReadsTheStoreWithoutChangingIt) {
+  ValueStore store;
+  store.bytes = {0x00, 0x48, 0xbb, 0xa2, 0x58, 0x54, 0xf8, 0xad, 0x00, 0x40};
+  const ValueStore before = store;
+  EXPECT_EQ(value_text(store, TypeMode::Short, LongDoubleText::Selection), "18432");
+  EXPECT_EQ(value_text(store, TypeMode::LongDouble, LongDoubleText::Selection), "2.7182818284590450908");
+  EXPECT_EQ(value_text(store, TypeMode::LongDouble, LongDoubleText::HexCommit), "2.71828");
+  EXPECT_EQ(store.bytes, before.bytes);
+}
+
 TEST(SelectTypeMode, NotAFlagChangesNothing) {
   ValueStore store = initial_store();
   TypeMode mode = TypeMode::Double;

@@ -38,6 +38,27 @@ TEST(IntegerConversion, WrapsModulo2To32AndStopsAtTheFirstNonDigit) {
   EXPECT_EQ(static_cast<std::int16_t>(integer_conversion("65535")), -1);
 }
 
+// The length a conversion reads is where the C library's strtol and strtod
+// stop, but for the forms the core does not read: hexadecimal numbers and
+// the "(chars)" after "nan".
+TEST(NumberLength, StopsWhereTheHostConversionStops) {
+  for (const char* text : {"", " ", "-", "+-5", "- 5", "abc", "12abc", " \t-42x", "1.9", "1e5", "007",
+                           "99999999999999999999999", "+0", "\v+7 8", "\x80" "5"}) {
+    char* end = nullptr;
+    std::strtol(text, &end, 10);
+    EXPECT_EQ(integer_number_length(text), static_cast<std::size_t>(end - text)) << text;
+  }
+  for (const char* text : {"", "-", "-.", ".", "e5", ".5", "5.", "-0", "1e", "1e+", "1e+-5", "1E-3x", "2.5e-3x",
+                           " \n+1.5e300 ", "12abc", "inf", "-Infinity", "infinite", "INFINITYx", "nanny",
+                           "-NaN", "1e99999999999", "0000000000000000000000000000000001", "1.2.3", "+.e1"}) {
+    char* end = nullptr;
+    std::strtod(text, &end);
+    EXPECT_EQ(decimal_number_length(text), static_cast<std::size_t>(end - text)) << text;
+  }
+  EXPECT_EQ(decimal_number_length("0x1p3"), 1u);
+  EXPECT_EQ(decimal_number_length("nan(1)"), 3u);
+}
+
 TEST(DoubleConversion, Examples) {
   struct Case { const char* text; std::uint64_t bits; };
   for (const Case& c : {
