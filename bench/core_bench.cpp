@@ -147,9 +147,9 @@ void core_format(benchmark::State& state, Operation op, TypeMode mode, const Val
       case TypeMode::Double: text = format_significant_digits(read_le(bytes, 8), 16); break;
       case TypeMode::LongDouble:
         if (op == Operation::Select)
-          text = format_long_double(widen_double(read_le(bytes, 8)), 20, true);
+          text = format_long_double(widen_double(read_le(bytes, 8)), 20);
         else
-          text = format_long_double(read_extended(bytes), 6, false);
+          text = format_long_double(read_extended(bytes), 6);
         break;
     }
     benchmark::DoNotOptimize(text);

@@ -18,8 +18,7 @@ FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText whic
     case TypeMode::Double:
       return format_significant_digits(read_le(store, 8), 16);
     case TypeMode::LongDouble:
-      return which == LongDoubleText::Selection ? format_long_double(read_extended(store), 20, true)
-                                                : format_long_double(read_extended(store), 6, false);
+      return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
   }
   return {};
 }

@@ -3,10 +3,59 @@
 #include <bit>
 
 #include "big_int.h"
+#include "powers_of_five.h"
 
 namespace quorvex {
 
 namespace {
+
+constexpr std::array<uint128, 39> make_powers_of_ten() {
+  std::array<uint128, 39> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}
+constexpr std::array<uint128, 39> kPowersOfTen = make_powers_of_ten();  // 10^0 to 10^38
+static_assert(kMaxLeadingDigits + 3 < static_cast<int>(kPowersOfTen.size()));
+
+constexpr int clamp_count(int n) { return n < 1 ? 1 : (n > kMaxLeadingDigits ? kMaxLeadingDigits : n); }
+
+// Writes x < 10^count as exactly `count` digits, two at a time from the
+// end, splitting off the low 19 so that the loop runs on 64-bit numbers.
+void write_digits(uint128 x, int count, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  constexpr std::uint64_t k10e19 = 10000000000000000000u;
+  const auto write = [](std::uint64_t v, int digits, char* end) {
+    for (; digits >= 2; digits -= 2, v /= 100) {
+      end -= 2;
+      end[0] = kPairs[2 * (v % 100)];
+      end[1] = kPairs[2 * (v % 100) + 1];
+    }
+    if (digits == 1) end[-1] = static_cast<char>('0' + v % 10);
+  };
+  if (count <= 19) {
+    write(static_cast<std::uint64_t>(x), count, out + count);
+    return;
+  }
+  const auto high = static_cast<std::uint64_t>(x / k10e19);
+  write(static_cast<std::uint64_t>(x - uint128{high} * k10e19), 19, out + count);
+  write(high, count - 19, out + count - 19);
+}
+
+// t (n or, before a carry, 10^n) rounded digits with the point of the
+// unrounded value, as LeadingDigits.
+LeadingDigits finish(uint128 t, int n, int point) {
+  if (t == kPowersOfTen[static_cast<std::size_t>(n)]) {
+    t /= 10;
+    ++point;
+  }
+  LeadingDigits result{{}, n, point};
+  write_digits(t, n, result.chars.data());
+  return result;
+}
 
 // floor(significand x 2^exponent x 10^scale), and whether anything was cut.
 uint128 scaled_floor(std::uint64_t significand, int exponent, int scale, bool& inexact) {
@@ -16,46 +65,105 @@ uint128 scaled_floor(std::uint64_t significand, int exponent, int scale, bool& i
   if (scale >= 0) num.multiply_pow5(scale); else den.multiply_pow5(-scale);
   const int shift = exponent + scale;
   uint128 q;
-  if (shift >= 0) {
-    num.shift_left(shift);
-    q = num.divide(den);
-  } else if (scale >= 0) {
-    q = num.divide_by_power_of_two(-shift);  // the divisor is 2^-shift
+  if (den.is_one()) {
+    if (shift >= 0) num.shift_left(shift);
+    q = num.divide_by_power_of_two(shift >= 0 ? 0 : -shift);
   } else {
-    den.shift_left(-shift);
+    // The divisor normalised in the shift that scales it; the remainder,
+    // scaled alike, is only asked whether it is zero.
+    const int scale_den = shift >= 0 ? 0 : -shift;
+    const int normalise = BigInt::normalising_shift(den.bit_length() + scale_den);
+    den.shift_left(scale_den + normalise);
+    num.shift_left((shift >= 0 ? shift : 0) + normalise);
     q = num.divide(den);
   }
   inexact = !num.is_zero();
   return q;
 }
 
-uint128 power_of_ten(int n) {
-  uint128 p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
+// A 192-bit number, three limbs least significant first.
+struct Wide {
+  std::uint64_t limb[3];
+};
+
+// x >> b for 64 <= b < 192, when the result fits 128 bits.
+uint128 shift_right(const Wide& x, int b) {
+  const uint128 top = uint128{x.limb[2]} << 64 | x.limb[1];  // x >> 64
+  return top >> (b - 64);
 }
 
-// Writes x < 10^count as exactly `count` digits, splitting off the low 19
-// so that the digit loop runs on 64-bit numbers.
-void write_digits(uint128 x, int count, char* out) {
-  constexpr std::uint64_t k10e19 = 10000000000000000000u;
-  std::uint64_t high = static_cast<std::uint64_t>(x / k10e19);
-  std::uint64_t low = static_cast<std::uint64_t>(x - uint128{high} * k10e19);
-  for (int i = count - 1; i >= 0; --i) {
-    if (count - 1 - i < 19) {
-      out[i] = static_cast<char>('0' + low % 10);
-      low /= 10;
-    } else {
-      out[i] = static_cast<char>('0' + high % 10);
-      high /= 10;
-    }
+// Bit b of x, and whether any bit below b is set.
+bool bit(const Wide& x, int b) { return (x.limb[b / 64] >> (b % 64) & 1) != 0; }
+bool any_below(const Wide& x, int b) {
+  for (int i = 0; i < b / 64; ++i)
+    if (x.limb[i] != 0) return true;
+  return b % 64 != 0 && (x.limb[b / 64] & ((std::uint64_t{1} << (b % 64)) - 1)) != 0;
+}
+
+// The n digits of Y = x / 2^b, when 10^(n-1) <= Y < 10^(n+1), with the
+// point of Y x 10^-scale; nothing when Y lies outside.
+std::optional<LeadingDigits> round_fixed(const Wide& x, int b, int n, int scale) {
+  const uint128 integer = shift_right(x, b);
+  const auto nn = static_cast<std::size_t>(n);
+  if (integer < kPowersOfTen[nn - 1] || integer >= kPowersOfTen[nn + 1]) return std::nullopt;
+  uint128 t;
+  bool up;
+  int length;
+  if (integer < kPowersOfTen[nn]) {  // n integer digits: round on the fraction
+    length = n;
+    t = integer;
+    const bool half = bit(x, b - 1), below = any_below(x, b - 1);
+    up = half && (below || (t & 1) != 0);
+  } else {  // n + 1 digits: round on the last one and the fraction
+    length = n + 1;
+    t = integer / 10;
+    const auto last = static_cast<int>(integer % 10);
+    const bool fraction = any_below(x, b);
+    up = last > 5 || (last == 5 && (fraction || (t & 1) != 0));
   }
+  if (up) ++t;
+  return finish(t, n, length - scale);
 }
 
 }  // namespace
 
-LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n) {
-  n = n < 1 ? 1 : (n > kMaxLeadingDigits ? kMaxLeadingDigits : n);
+std::optional<LeadingDigits> leading_digits_fast(std::uint64_t significand, int exponent, int n) {
+  n = clamp_count(n);
+  /* With v = M x 2^e (M = significand x 2^a in [2^63, 2^64)) and
+     k0 = floor(log10 2^(63 + e)), floor(log10 v) is k0 or k0 + 1, so
+     Y = v x 10^(n - 1 - k0) lies in [10^(n-1), 10^(n+1)).  With 10^s =
+     5^s x 2^s and 5^s in [P, P + 3) x 2^pe:
+       Y in [X, X + 3 M) / 2^b,  X = M x P (192 bits),  b = -(e + s + pe).
+     Y < 10^31 < 2^104 and X >= 2^190 put b between 86 and 192.  Rounding
+     to n digits is monotone, so when both bounds give the same digits,
+     so does Y. */
+  const int a = std::countl_zero(significand);
+  const std::uint64_t m = significand << a;
+  const int e = exponent - a;
+  const int scale = n - 1 - floor_log10_pow2(63 + e);
+  const Pow5Approximation p = approximate_pow5(scale);
+  const uint128 low = uint128{m} * static_cast<std::uint64_t>(p.significand);
+  const uint128 high = uint128{m} * static_cast<std::uint64_t>(p.significand >> 64) + (low >> 64);
+  const Wide x{{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high),
+                static_cast<std::uint64_t>(high >> 64)}};
+  const int b = -(e + scale + p.exponent);
+  if (b < 64 || b >= 192) return std::nullopt;  // never, by the bounds above
+  const std::optional<LeadingDigits> lower = round_fixed(x, b, n, scale);
+  if (!lower || p.exact) return lower;
+  // X + 3 M = M (P + 3) < 2^64 (2^128 + 3) stays within 192 bits.
+  Wide upper = x;
+  const uint128 add = uint128{x.limb[0]} + uint128{m} * 3;
+  upper.limb[0] = static_cast<std::uint64_t>(add);
+  const uint128 mid = uint128{x.limb[1]} + (add >> 64);
+  upper.limb[1] = static_cast<std::uint64_t>(mid);
+  upper.limb[2] = x.limb[2] + static_cast<std::uint64_t>(mid >> 64);
+  const std::optional<LeadingDigits> above = round_fixed(upper, b, n, scale);
+  if (!above || !(*above == *lower)) return std::nullopt;
+  return lower;
+}
+
+LeadingDigits leading_digits_exact(std::uint64_t significand, int exponent, int n) {
+  n = clamp_count(n);
   /* Let k = floor(log10 v).  From the binary exponent, floor(log2 v) x
      log10 2 is k or k - 1; computed with 78913 / 2^18 (just below log10 2)
      for a positive and 78914 / 2^18 (just above) for a negative binary
@@ -71,20 +179,18 @@ LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n) {
   bool inexact = false;
   const uint128 big = scaled_floor(significand, exponent, scale, inexact);
   int length = n + 1;
-  while (length < n + 3 && big >= power_of_ten(length)) ++length;
-  const uint128 unit = power_of_ten(length - n);
+  while (length < n + 3 && big >= kPowersOfTen[static_cast<std::size_t>(length)]) ++length;
+  const uint128 unit = kPowersOfTen[static_cast<std::size_t>(length - n)];
   uint128 t = big / unit;
   const uint128 rest = big - t * unit;
   const uint128 half = unit / 2;
   if (rest > half || (rest == half && (inexact || (t & 1) != 0))) ++t;
-  int point = length - scale;  // big < 10^length, so v < 10^(length - scale)
-  if (t == power_of_ten(n)) {
-    t /= 10;
-    ++point;
-  }
-  LeadingDigits result{{}, n, point};
-  write_digits(t, n, result.chars.data());
-  return result;
+  return finish(t, n, length - scale);  // big < 10^length, so v < 10^(length - scale)
+}
+
+LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n) {
+  if (const std::optional<LeadingDigits> fast = leading_digits_fast(significand, exponent, n)) return *fast;
+  return leading_digits_exact(significand, exponent, n);
 }
 
 }  // namespace quorvex

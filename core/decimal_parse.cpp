@@ -1,10 +1,8 @@
 #include "decimal_parse.h"
 
-
-#include "big_int.h"
-#include "binary_formats.h"
-#include "binary_rounding.h"
 #include "char_classes.h"
+#include "decimal_to_binary.h"
+#include "powers_of_five.h"
 
 namespace quorvex {
 
@@ -116,6 +114,19 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
   return n;
 }
 
+/* Far enough out, the result is known without arithmetic.  A number in
+   [10^(M-1), 10^M) certainly overflows from M = overflow_magnitude on (the
+   largest finite value lies below 2^(max_exponent + 1) < 10^(M - 1)), and
+   certainly flushes to zero up to M = underflow_magnitude (10^M lies below
+   the smallest normal value 2^min_exponent).  Double: 310 and -308. */
+constexpr long overflow_magnitude(const BinaryFormat& f) { return floor_log10_pow2(f.max_exponent + 1) + 2; }
+constexpr long underflow_magnitude(const BinaryFormat& f) { return floor_log10_pow2(f.min_exponent); }
+static_assert(overflow_magnitude(kDoubleFormat) == 310 && underflow_magnitude(kDoubleFormat) == -308);
+static_assert(overflow_magnitude(kExtendedFormat) == 4934 && underflow_magnitude(kExtendedFormat) == -4932);
+// The exponents that reach the rounding stay within the table of powers.
+static_assert(underflow_magnitude(kExtendedFormat) + 1 - 21 >= kMinPow5 &&
+              overflow_magnitude(kExtendedFormat) - 2 <= kMaxPow5);
+
 BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
   switch (n.kind) {
     case DecimalNumber::None: return {};
@@ -124,24 +135,17 @@ BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
     case DecimalNumber::Number: break;
   }
   if (n.count == 0) return {n.negative, ValueClass::Zero, 0, 0};
-  // The value lies in [10^(magnitude - 1), 10^magnitude); far enough out,
-  // the result is known without arithmetic.
+  // The value lies in [10^(magnitude - 1), 10^magnitude).
   const long magnitude = static_cast<long>(n.count) + n.exponent10;
-  if (magnitude >= f.overflow_magnitude) return {n.negative, ValueClass::Infinity, 0, 0};
-  if (magnitude <= f.underflow_magnitude) return {n.negative, ValueClass::Zero, 0, 0};
+  if (magnitude >= overflow_magnitude(f)) return {n.negative, ValueClass::Infinity, 0, 0};
+  if (magnitude <= underflow_magnitude(f)) return {n.negative, ValueClass::Zero, 0, 0};
 
-  BigInt num(n.lead);
-  if (n.tail_digits > 0) {
-    num.multiply_small(n.tail_digits == 1 ? 10 : 100);
-    num.add_small(n.tail);
-  }
-  BigInt den(1);
-  const int e10 = static_cast<int>(n.exponent10);
-  // value = digits x 5^e10 x 2^e10
-  if (e10 >= 0) num.multiply_pow5(e10); else den.multiply_pow5(-e10);
-  BinaryValue v = round_to_format(n.negative, std::move(num), std::move(den), e10, f);
+  uint128 digits = n.lead;
+  for (int i = 0; i < n.tail_digits; ++i) digits *= 10;
+  digits += n.tail;
+  BinaryValue v = decimal_to_binary(n.negative, digits, static_cast<int>(n.exponent10), f);
   // No subnormal results: they flush to a zero of the number's sign.
-  if (v.kind == ValueClass::Finite && v.significand >> (f.precision - 1) == 0)
+  if (v.kind == ValueClass::Finite && (v.significand & f.integer_bit()) == 0)
     v = {n.negative, ValueClass::Zero, 0, 0};
   return v;
 }
@@ -191,13 +195,6 @@ std::uint64_t double_conversion(std::string_view text) {
 
 Extended extended_conversion(std::string_view text) {
   return encode_extended(to_binary(scan_decimal(text, 21), kExtendedFormat));
-}
-
-std::uint32_t float_narrowing(std::uint64_t double_bits) {
-  BinaryValue v = decode_double(double_bits);
-  if (v.kind == ValueClass::Finite)
-    v = round_to_format(v.negative, BigInt(v.significand), BigInt(1), v.exponent, kFloatFormat);
-  return encode_float(v);
 }
 
 }  // namespace quorvex
