@@ -241,6 +241,12 @@ constexpr uint128 BigInt::divide_normalised(const BigInt& v) {
   return quotient;
 }
 
+// GCC's optimiser cannot see that the copy of the divisor below is read
+// only within its size, and warns at -O3.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 constexpr uint128 BigInt::divide(const BigInt& divisor) {
   if (compare(*this, divisor) < 0) return 0;
   if (size_ <= 2) {  // both fit 128 bits
@@ -265,5 +271,8 @@ constexpr uint128 BigInt::divide(const BigInt& divisor) {
   trim();
   return quotient;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace quorvex

@@ -32,8 +32,10 @@ struct LeadingDigits {
 LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n);
 
 // The fast step alone: the value times a 128-bit power of ten lies between
-// two bounds; where both round to the same digits, those are the value's;
-// otherwise nothing.
+// two bounds; where both round to the same digits, those are the value's.
+// Values that are exactly a tie or an integer at the digits' scale are
+// settled too (the scale's power of five divides the significand).
+// Otherwise nothing.
 std::optional<LeadingDigits> leading_digits_fast(std::uint64_t significand, int exponent, int n);
 
 // The exact step alone.

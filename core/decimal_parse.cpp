@@ -55,31 +55,23 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
     n.negative = r.peek() == '-';
     r.skip();
   }
-  if (r.word("nan")) {
+  const unsigned char first = ascii_lower(r.peek());
+  if (first == 'n' && r.word("nan")) {
     n.kind = DecimalNumber::NaN;
     n.length = r.consumed() + 3;
     return n;
   }
-  if (r.word("inf")) {
+  if (first == 'i' && r.word("inf")) {
     n.kind = DecimalNumber::Infinity;
     n.length = r.consumed() + (r.word("infinity") ? 8 : 3);
     return n;
   }
 
+  // Leading zeros are not significant; after the point they only move it.
   bool any_digit = false;
-  bool after_point = false;
-  for (;; r.skip()) {
-    const unsigned char c = r.peek();
-    if (c == '.' && !after_point) {
-      after_point = true;
-      continue;
-    }
-    if (!is_decimal_digit(c)) break;
-    any_digit = true;
-    const unsigned digit = c - '0';
-    if (n.count == 0 && digit == 0) {
-      if (after_point) --n.exponent10;  // a leading zero only moves the point
-    } else if (n.count < kept_digits) {
+  for (; r.peek() == '0'; r.skip()) any_digit = true;
+  const auto keep = [&](unsigned digit, bool after_point) {
+    if (n.count < kept_digits) {
       if (n.count < 19) {
         n.lead = n.lead * 10 + digit;
       } else {
@@ -90,6 +82,22 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
       if (after_point) --n.exponent10;
     } else if (!after_point) {
       ++n.exponent10;  // an ignored digit still scales the integer part
+    }
+  };
+  for (; is_decimal_digit(r.peek()); r.skip()) {
+    any_digit = true;
+    keep(r.peek() - '0', false);
+  }
+  if (r.peek() == '.') {
+    r.skip();
+    if (n.count == 0)
+      for (; r.peek() == '0'; r.skip()) {
+        any_digit = true;
+        --n.exponent10;
+      }
+    for (; is_decimal_digit(r.peek()); r.skip()) {
+      any_digit = true;
+      keep(r.peek() - '0', true);
     }
   }
   if (!any_digit) {
@@ -143,11 +151,18 @@ BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
   uint128 digits = n.lead;
   for (int i = 0; i < n.tail_digits; ++i) digits *= 10;
   digits += n.tail;
-  BinaryValue v = decimal_to_binary(n.negative, digits, static_cast<int>(n.exponent10), f);
-  // No subnormal results: they flush to a zero of the number's sign.
-  if (v.kind == ValueClass::Finite && (v.significand & f.integer_bit()) == 0)
-    v = {n.negative, ValueClass::Zero, 0, 0};
-  return v;
+  // Every return hands over a value built in place (no copy of a local).
+  return decimal_to_binary(n.negative, digits, static_cast<int>(n.exponent10), f);
+}
+
+// The parser gives no subnormal results: they flush to a zero of the
+// number's sign.
+void flush_subnormal(BinaryValue& v, const BinaryFormat& f) {
+  if (v.kind == ValueClass::Finite && (v.significand & f.integer_bit()) == 0) {
+    v.kind = ValueClass::Zero;
+    v.significand = 0;
+    v.exponent = 0;
+  }
 }
 
 }  // namespace
@@ -190,11 +205,15 @@ std::size_t integer_number_length(std::string_view text) {
 std::size_t decimal_number_length(std::string_view text) { return scan_decimal(text, 20).length; }
 
 std::uint64_t double_conversion(std::string_view text) {
-  return encode_double(to_binary(scan_decimal(text, 20), kDoubleFormat));
+  BinaryValue v = to_binary(scan_decimal(text, 20), kDoubleFormat);
+  flush_subnormal(v, kDoubleFormat);
+  return encode_double(v);
 }
 
 Extended extended_conversion(std::string_view text) {
-  return encode_extended(to_binary(scan_decimal(text, 21), kExtendedFormat));
+  BinaryValue v = to_binary(scan_decimal(text, 21), kExtendedFormat);
+  flush_subnormal(v, kExtendedFormat);
+  return encode_extended(v);
 }
 
 }  // namespace quorvex

@@ -16,11 +16,6 @@ struct Product256 {
 Product256 multiply(uint128 a, uint128 b) {
   const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
   const auto b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
-  if (a0 == 0) {  // digits of up to 19 places: the low limb is empty
-    const uint128 lo = uint128{a1} * b0;
-    const uint128 hi = uint128{a1} * b1 + (lo >> 64);
-    return {hi, lo << 64};
-  }
   const uint128 p00 = uint128{a0} * b0, p01 = uint128{a0} * b1;
   const uint128 p10 = uint128{a1} * b0, p11 = uint128{a1} * b1;
   const uint128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
@@ -28,30 +23,124 @@ Product256 multiply(uint128 a, uint128 b) {
   return {high, middle << 64 | static_cast<std::uint64_t>(p00)};
 }
 
+/* The rounding of (t + d) x 2^q with t in [2^126, 2^128) and 0 <= d < 3
+   (d = 0 when `exact`), or false when the bounds t and t + 3 round
+   differently.  A normal result that cannot overflow is rounded here: the
+   significand is t's top p bits, rounded on the `drop` bits below them;
+   the upper bound rounds otherwise only when the lower one rounds down and
+   rest + 3 reaches half, since a carry out of the rest (past t's top bit
+   too) rounds both to the same value.  Near or past the ends of the range
+   both bounds go through the general rounding. */
+bool round_bracket(bool negative, uint128 t, int q, bool sticky, bool exact, const BinaryFormat& f,
+                   BinaryValue& out) {
+  const int length = bit_length(t);
+  const int leading = length - 1 + q;
+  if (leading >= f.min_exponent && leading < f.max_exponent) {
+    const int drop = length - f.precision;
+    uint128 significand = t >> drop;
+    const uint128 rest = t & ((uint128{1} << drop) - 1);
+    const uint128 half = uint128{1} << (drop - 1);
+    if (!exact && rest <= half && rest + 3 >= half) return false;
+    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
+    int exponent = q + drop;
+    if (significand >> f.precision != 0) {
+      significand >>= 1;
+      ++exponent;
+    }
+    out.negative = negative;
+    out.kind = ValueClass::Finite;
+    out.significand = static_cast<std::uint64_t>(significand);
+    out.exponent = exponent;
+    return true;
+  }
+  out = round_bits(negative, t, q, sticky, f);
+  if (exact) return true;
+  return t <= ~uint128{0} - 3 && round_bits(negative, t + 3, q, sticky, f) == out;
+}
+
+// The bracketing step, writing its result in place: no optional is copied
+// on the way out of the hot path.
+bool bracket_step(bool negative, uint128 digits, int exponent10, const BinaryFormat& f, BinaryValue& out) {
+  /* value = digits x 10^e = W x 2^-a x 5^e x 2^e with W = digits x 2^a,
+     normalised to its top bit.  With 5^e in [P, P + 3) x 2^pe (P of 128
+     bits), W x P = X gives  value in [X, X + 3 W) x 2^(e + pe - a).  The
+     top 128 bits t of X carry 127 or 128 bits, far more than the 64 + 2 the
+     widest format needs, the bits below are the sticky bit, and 3 W is
+     below 3 units of t's last place.  Rounding is monotone, so when both
+     bounds round alike, so does every value between them.
+     Up to 19 digits W has 64 bits and X 192; 20 or 21 digits take a
+     128-bit W and 256 bits. */
+  const Pow5Approximation p = approximate_pow5(exponent10);
+  const auto p1 = static_cast<std::uint64_t>(p.significand >> 64), p0 = static_cast<std::uint64_t>(p.significand);
+  if ((digits >> 64) == 0) {
+    const auto d = static_cast<std::uint64_t>(digits);
+    const int a = std::countl_zero(d);
+    const std::uint64_t w = d << a;
+    const uint128 low = uint128{w} * p0;
+    const uint128 t = uint128{w} * p1 + (low >> 64);
+    const int q = 64 + exponent10 + p.exponent - a;
+    if (f.precision <= 62) {
+      /* The significand and its round bit lie in t's top limb (t >= 2^126),
+         all in 64-bit arithmetic.  The upper bound adds less than 3 to the
+         limb below.  That changes the rounding only where it carries into
+         the top limb just below half (a carry from all ones below half
+         rounds both bounds up alike), or where it makes a tie's bits below
+         nonzero. */
+      const auto top = static_cast<std::uint64_t>(t >> 64), below = static_cast<std::uint64_t>(t);
+      const int length = 128 - std::countl_zero(top);
+      const int leading = length - 1 + q;
+      if (leading >= f.min_exponent && leading <= f.max_exponent) {
+        const int drop = length - 64 - f.precision;  // 1 to 40
+        std::uint64_t significand = top >> drop;
+        const std::uint64_t rest = top & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        const bool sticky = below != 0 || static_cast<std::uint64_t>(low) != 0;
+        if (!p.exact && ((below > ~std::uint64_t{0} - 3 && rest + 1 == half) || (!sticky && rest == half)))
+          return false;
+        if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
+        int exponent = q + 64 + drop;
+        if (significand >> f.precision != 0) {
+          significand >>= 1;
+          ++exponent;
+        }
+        out.negative = negative;
+        out.kind = exponent + f.precision - 1 > f.max_exponent ? ValueClass::Infinity : ValueClass::Finite;
+        out.significand = out.kind == ValueClass::Finite ? significand : 0;
+        out.exponent = out.kind == ValueClass::Finite ? exponent : 0;
+        return true;
+      }
+    }
+    return round_bracket(negative, t, q, static_cast<std::uint64_t>(low) != 0, p.exact, f, out);
+  }
+  const int a = std::countl_zero(static_cast<std::uint64_t>(digits >> 64));
+  const Product256 x = multiply(digits << a, p.significand);
+  return round_bracket(negative, x.high, 128 + exponent10 + p.exponent - a, x.low != 0, p.exact, f, out);
+}
+
+/* What the bracket leaves open is a value within 3 units of a rounding
+   boundary, and an exact tie is one of those.  A tie is a binary fraction;
+   digits x 10^-k is one exactly when 5^k divides the digits, and is then
+   (digits / 5^k) x 2^-k, which rounds exactly.  (Positive exponents up to
+   5^55 are exact in the bracket already.)  So ties such as 4503599627370496.5
+   are settled here; only values that lie near a boundary without being on
+   it go on to the exact step. */
+bool fast_step(bool negative, uint128 digits, int exponent10, const BinaryFormat& f, BinaryValue& out) {
+  if (bracket_step(negative, digits, exponent10, f, out)) return true;
+  if (exponent10 >= 0 || exponent10 < -27) return false;
+  std::uint64_t power = 1;
+  for (int i = 0; i < -exponent10; ++i) power *= 5;
+  if (digits % power != 0) return false;
+  out = round_bits(negative, digits / power, exponent10, false, f);
+  return true;
+}
+
 }  // namespace
 
 std::optional<BinaryValue> decimal_to_binary_fast(bool negative, uint128 digits, int exponent10,
                                                   const BinaryFormat& f) {
-  /* value = digits x 10^e = W x 2^-a x 5^e x 2^e with W = digits x 2^a in
-     [2^127, 2^128).  With 5^e in [P, P + 3) x 2^pe, W x P = X (256 bits)
-     gives  value in [X, X + 3 W) x 2^(e + pe - a),  and 3 W < 3 x 2^128.
-     The top half t of X carries 127 or 128 bits, far more than the 64 + 2
-     the widest format needs, and the low half is its sticky bit.  Rounding
-     is monotone, so when X and X + 3 x 2^128 round alike, so does every
-     value between them. */
-  const int a = bit_length(digits) <= 64 ? 64 + std::countl_zero(static_cast<std::uint64_t>(digits))
-                                         : std::countl_zero(static_cast<std::uint64_t>(digits >> 64));
-  const uint128 w = digits << a;
-  const Pow5Approximation p = approximate_pow5(exponent10);
-  const Product256 x = multiply(w, p.significand);
-  const int q = 128 + exponent10 + p.exponent - a;
-  const bool sticky = x.low != 0;
-  const BinaryValue lower = round_bits(negative, x.high, q, sticky, f);
-  if (p.exact) return lower;
-  if (x.high > ~uint128{0} - 3) return std::nullopt;
-  const BinaryValue upper = round_bits(negative, x.high + 3, q, sticky, f);
-  if (!(upper == lower)) return std::nullopt;
-  return lower;
+  BinaryValue v;
+  if (!fast_step(negative, digits, exponent10, f, v)) return std::nullopt;
+  return v;
 }
 
 BinaryValue decimal_to_binary_exact(bool negative, uint128 digits, int exponent10, const BinaryFormat& f) {
@@ -65,8 +154,9 @@ BinaryValue decimal_to_binary_exact(bool negative, uint128 digits, int exponent1
 }
 
 BinaryValue decimal_to_binary(bool negative, uint128 digits, int exponent10, const BinaryFormat& f) {
-  if (const std::optional<BinaryValue> fast = decimal_to_binary_fast(negative, digits, exponent10, f)) return *fast;
-  return decimal_to_binary_exact(negative, digits, exponent10, f);
+  BinaryValue v;  // the result, written in place by either step
+  if (!fast_step(negative, digits, exponent10, f, v)) v = decimal_to_binary_exact(negative, digits, exponent10, f);
+  return v;
 }
 
 }  // namespace quorvex

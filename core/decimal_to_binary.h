@@ -20,8 +20,10 @@ BinaryValue decimal_to_binary(bool negative, uint128 digits, int exponent10, con
 
 // The fast step alone: the product of the digits with a 128-bit power of
 // five brackets the value between two bounds; where both bounds round to
-// the same result, that is the value's result; otherwise nothing.  Exact
-// powers (5^0 to 5^55) decide every input, ties included.
+// the same result, that is the value's result.  Exact powers (5^0 to
+// 5^55) decide every input, ties included, and so does a binary fraction
+// digits x 10^-k (5^k dividing the digits, k <= 27), which every tie below
+// the point is.  Otherwise nothing.
 std::optional<BinaryValue> decimal_to_binary_fast(bool negative, uint128 digits, int exponent10,
                                                   const BinaryFormat& format);
 

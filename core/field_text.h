@@ -39,7 +39,9 @@ class FieldText {
     if (size_ < kCapacity) chars_[size_++] = c;
   }
   constexpr void append(std::string_view text) {
-    for (const char c : text) push_back(c);
+    const std::size_t count = text.size() < kCapacity - size_ ? text.size() : kCapacity - size_;
+    for (std::size_t i = 0; i < count; ++i) chars_[size_ + i] = text[i];
+    size_ += count;
   }
   constexpr void pop_back() {
     if (size_ > 0) chars_[--size_] = '\0';

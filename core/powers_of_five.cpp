@@ -24,7 +24,7 @@ consteval bool log10_pow2_estimate_holds() {
 }
 static_assert(log10_pow2_estimate_holds());
 
-/* The table holds 5^(28 k) for the k that reach kMinPow5 to kMaxPow5, each
+/* The general table holds 5^(28 k) for the k that reach kMinPow5 to kMaxPow5, each
    as the 128 leading bits of its exact value (rounded down, less than one
    unit off), computed at compile time with BigInt.  5^q for q = 28 k + r
    is then entry k times 5^r (r < 28, so 5^r < 2^64) cut back to 128 bits:
@@ -42,11 +42,7 @@ constexpr int kMinEntry = floor_div(kMinPow5, kStep);
 constexpr int kMaxEntry = floor_div(kMaxPow5, kStep);
 constexpr int kEntries = kMaxEntry - kMinEntry + 1;
 
-struct Entry {
-  uint128 significand;
-  int exponent;
-  bool exact;
-};
+using Entry = Pow5Approximation;
 
 // The top 128 bits of x (x >= 2^127) and how far they were shifted down.
 constexpr Entry top_bits(BigInt x, int binary_exponent) {
@@ -94,6 +90,30 @@ constexpr std::array<Entry, kEntries> kTable = make_table();
 static_assert(kTable[static_cast<std::size_t>(-kMinEntry)].significand == uint128{1} << 127);  // 5^0
 static_assert(kTable[static_cast<std::size_t>(1 - kMinEntry)].exact);                           // 5^28 < 2^65
 
+// The near table: each power on its own from the exact value (less than
+// one unit low).
+constexpr int kNear = kNearPow5;
+
+consteval std::array<Entry, 2 * kNear + 1> make_near_table() {
+  std::array<Entry, 2 * kNear + 1> table{};
+  BigInt power(1);
+  for (int q = 0; q <= kNear; ++q) {
+    table[static_cast<std::size_t>(q + kNear)] = top_bits(power, 0);
+    power.multiply_small(5);
+  }
+  BigInt quotient(1);
+  const int s = power.bit_length() + 128;  // 5^(kNear + 1) has more bits than any divisor below
+  quotient.shift_left(s);
+  for (int q = -1; q >= -kNear; --q) {
+    quotient.divide_small(5);
+    Entry e = top_bits(quotient, -s);
+    e.exact = false;
+    table[static_cast<std::size_t>(q + kNear)] = e;
+  }
+  return table;
+}
+
+
 constexpr std::array<std::uint64_t, kStep> make_small_powers() {
   std::array<std::uint64_t, kStep> p{};
   p[0] = 1;
@@ -105,7 +125,9 @@ static_assert(kSmallPowers[kStep - 1] == kPow5_27);
 
 }  // namespace
 
-Pow5Approximation approximate_pow5(int q) {
+constexpr std::array<Pow5Approximation, 2 * kNearPow5 + 1> kNearPowersOfFive = make_near_table();
+
+Pow5Approximation approximate_far_pow5(int q) {
   assert(q >= kMinPow5 && q <= kMaxPow5);
   const int k = floor_div(q, kStep);
   const Entry& e = kTable[static_cast<std::size_t>(k - kMinEntry)];

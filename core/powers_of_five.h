@@ -3,6 +3,7 @@
 // conversions' fast steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "big_int.h"
@@ -38,6 +39,16 @@ struct Pow5Approximation {
   bool exact;
 };
 
-Pow5Approximation approximate_pow5(int q);
+// 5^-360 to 5^360 come straight from a table (the Double and Float
+// conversions and ordinary 80-bit values need no others), the rest from a
+// smaller table and one more multiplication.
+inline constexpr int kNearPow5 = 360;
+extern const std::array<Pow5Approximation, 2 * kNearPow5 + 1> kNearPowersOfFive;
+Pow5Approximation approximate_far_pow5(int q);
+
+inline Pow5Approximation approximate_pow5(int q) {
+  if (q >= -kNearPow5 && q <= kNearPow5) return kNearPowersOfFive[static_cast<std::size_t>(q + kNearPow5)];
+  return approximate_far_pow5(q);
+}
 
 }  // namespace quorvex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -136,37 +137,73 @@ TEST(LeadingDigits, FastStepAgreesWithTheExactStep) {
   EXPECT_LT(declined, kRuns / 1000);
 }
 
-// Exact ties and values closer to a tie than the products can tell: the
-// fast step must decline them, and the exact step rounds them, ties to
-// even.  The expected results are the host's correctly rounded ones.
-TEST(DecimalToBinary, TiesBelowTheDecimalPointAreLeftToTheExactStep) {
+// Exact ties below the point: the bracket cannot see them, the binary
+// fraction digits / 5^k x 2^-k settles them, ties to even, as the exact
+// step does.  The expected results are the host's correctly rounded ones.
+TEST(DecimalToBinary, TiesBelowTheDecimalPointAreSettledExactly) {
   struct Case { const char* text; uint128 digits; int exponent10; };
   for (const Case& c : {Case{"4503599627370496.5", 45035996273704965, -1},   // 2^52 + 1/2: to 2^52
                         Case{"4503599627370497.5", 45035996273704975, -1},   // to 2^52 + 2
                         Case{"2251799813685248.25", 225179981368524825, -2}}) {  // 2^51 + 1/4
-    EXPECT_FALSE(decimal_to_binary_fast(false, c.digits, c.exponent10, kDoubleFormat)) << c.text;
+    const auto fast = decimal_to_binary_fast(false, c.digits, c.exponent10, kDoubleFormat);
+    ASSERT_TRUE(fast) << c.text;
+    EXPECT_EQ(*fast, decimal_to_binary_exact(false, c.digits, c.exponent10, kDoubleFormat)) << c.text;
     EXPECT_EQ(double_conversion(c.text), bits_of(std::strtod(c.text, nullptr))) << c.text;
   }
-#ifdef QUORVEX_HOST_X87
   // 2^63 + 1/2 for the 64-bit significand, to the even 2^63.
-  EXPECT_FALSE(decimal_to_binary_fast(false, (uint128{1} << 63) * 10 + 5, -1, kExtendedFormat));
+  const uint128 digits = (uint128{1} << 63) * 10 + 5;
+  EXPECT_EQ(decimal_to_binary_fast(false, digits, -1, kExtendedFormat),
+            decimal_to_binary_exact(false, digits, -1, kExtendedFormat));
   const Extended x = extended_conversion("9223372036854775808.5");
   EXPECT_EQ(x.significand, std::uint64_t{1} << 63);
   EXPECT_EQ(x.exponent, 16383 + 63);
-#endif
 }
 
-// Values whose digits end in an exact 5 one place past the precision, at
-// a negative scale, where the fast product cannot see the tie.
-TEST(LeadingDigits, TiesAboveTheDecimalPointAreLeftToTheExactStep) {
+// Values whose digits end in an exact 5 one place past the precision, at a
+// negative scale, and exact integers there: settled as binary fractions.
+TEST(LeadingDigits, TiesAboveTheDecimalPointAreSettledExactly) {
   struct Case { double value; int n; const char* text; };
-  for (const Case& c : {Case{1.25e21, 2, "1.2e+21"}, Case{1.5e21, 1, "2e+21"}, Case{3.5e21, 1, "4e+21"}}) {
+  for (const Case& c : {Case{1.25e21, 2, "1.2e+21"}, Case{1.5e21, 1, "2e+21"}, Case{3.5e21, 1, "4e+21"},
+                        Case{10737418240.0, 9, "1.07374182e+10"}}) {
     const BinaryValue v = decode_double(bits_of(c.value));
-    EXPECT_FALSE(leading_digits_fast(v.significand, v.exponent, c.n)) << c.text;
+    const auto fast = leading_digits_fast(v.significand, v.exponent, c.n);
+    ASSERT_TRUE(fast) << c.text;
+    EXPECT_EQ(*fast, leading_digits_exact(v.significand, v.exponent, c.n)) << c.text;
     EXPECT_EQ(format_long_double(widen_double(bits_of(c.value)), c.n), c.text);
     char host[32];
     std::snprintf(host, sizeof host, "%.*g", c.n, c.value);
     EXPECT_EQ(std::string(host), c.text);
+  }
+}
+
+// The exact steps on their own against the host's correctly rounded
+// conversions: the public conversions reach them only where the fast steps
+// decline, which random inputs almost never make them do.
+TEST(DecimalToBinary, ExactStepMatchesTheHost) {
+  std::mt19937_64 rng(13);
+  for (int i = 0; i < 5000; ++i) {
+    const uint128 digits = random_digits(rng) % 100000000000000000u + 1;  // what strtod reads exactly
+    const int e = -300 + static_cast<int>(rng() % 600);
+    const std::string text = std::to_string(static_cast<std::uint64_t>(digits)) + "e" + std::to_string(e);
+    const double host = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(encode_double(decimal_to_binary_exact(false, digits, e, kDoubleFormat)), bits_of(host)) << text;
+  }
+}
+
+TEST(LeadingDigits, ExactStepMatchesTheHost) {
+  std::mt19937_64 rng(14);
+  for (int i = 0; i < 5000; ++i) {
+    const std::uint64_t bits = random_double_bits(rng) & 0x7fefffffffffffff;
+    const BinaryValue v = decode_double(bits);
+    if (v.kind != ValueClass::Finite) continue;
+    const int n = 1 + static_cast<int>(rng() % 17);
+    char host[40];
+    std::snprintf(host, sizeof host, "%.*e", n - 1, double_of(bits));
+    const LeadingDigits d = leading_digits_exact(v.significand, v.exponent, n);
+    std::string digits(host, 1);
+    if (n > 1) digits.append(host + 2, static_cast<std::size_t>(n - 1));
+    ASSERT_EQ(d.digits(), digits) << host;
+    ASSERT_EQ(d.point - 1, std::atoi(std::strchr(host, 'e') + 1)) << host;
   }
 }
 
