@@ -13,15 +13,15 @@ cd "$(dirname "$0")/.."
 
 arch=${1:-}
 case "$arch" in
-  aarch64) cross_packages=(g++-aarch64-linux-gnu libc6-dev-arm64-cross); machine="AArch64" ;;
-  s390x) cross_packages=(g++-s390x-linux-gnu libc6-dev-s390x-cross); machine="IBM S/390" ;;
+  aarch64) cross_packages=(g++-aarch64-linux-gnu libc6-dev-arm64-cross); machine="AArch64"; endian=little ;;
+  s390x) cross_packages=(g++-s390x-linux-gnu libc6-dev-s390x-cross); machine="IBM S/390"; endian=big ;;
   *) echo "usage: tools/cross.sh aarch64|s390x" >&2; exit 2 ;;
 esac
 prefix=$arch-linux-gnu
 build=build-$arch
 host=build-cross-host
 
-tools/ensure-packages g++ "${cross_packages[@]}" qemu-user libgtest-dev cmake make
+tools/ensure-packages g++ "${cross_packages[@]}" qemu-user libgtest-dev cmake make locales
 command -v python3 >/dev/null || tools/ensure-packages python3
 sysroot=/usr/$prefix  # the target's C and C++ libraries, for qemu
 
@@ -38,6 +38,13 @@ if ! readelf -h "$cli" | grep -q "Machine:.*$machine"; then
   echo "$cli is not an $arch program" >&2
   exit 1
 fi
+
+# The comma-decimal locale the tests switch to, in the target's byte order
+# (the host's locale archive is in its own), found through LOCPATH.
+locales=$PWD/$build/locale
+mkdir -p "$locales"
+localedef -c --no-archive --"$endian"-endian -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
+export LOCPATH=$locales
 
 echo "== core and CLI tests under qemu-$arch"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
