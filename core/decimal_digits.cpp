@@ -210,22 +210,19 @@ std::optional<LeadingDigits> leading_digits_fast(std::uint64_t significand, int 
 
 LeadingDigits leading_digits_exact(std::uint64_t significand, int exponent, int n) {
   n = clamp_count(n);
-  /* Let k = floor(log10 v).  From the binary exponent, floor(log2 v) x
-     log10 2 is k or k - 1; computed with 78913 / 2^18 (just below log10 2)
-     for a positive and 78914 / 2^18 (just above) for a negative binary
-     exponent, it can only come out lower still, by at most one.  So
-     k0 <= k <= k0 + 2, and T = floor(v x 10^(n + 1 - k0)) has n + 1 to
-     n + 3 digits.  The excess digits of T, with the remainder of the
-     division as a sticky bit, round it to n digits, ties to even; a carry
-     out of the first digit gives 10^n, written as 1 and n - 1 zeros with
-     the point one higher.  One division, whatever the estimate. */
-  const int log2v = 63 - std::countl_zero(significand) + exponent;
-  const int k0 = (log2v * (log2v >= 0 ? 78913 : 78914)) >> 18;
-  const int scale = n + 1 - k0;
+  /* Let k = floor(log10 v) and k0 = floor(log10 2^floor(log2 v)), so
+     k0 <= k <= k0 + 1, and T = floor(v x 10^(n - k0)) lies in
+     [10^n, 10^(n+2)): it has n + 1 or n + 2 digits.  The excess digits of
+     T, with the remainder of the division as a sticky bit, round it to n
+     digits, ties to even; a carry out of the first digit gives 10^n,
+     written as 1 and n - 1 zeros with the point one higher.  One division,
+     whatever the value. */
+  const int k0 = floor_log10_pow2(63 - std::countl_zero(significand) + exponent);
+  const int scale = n - k0;
   bool inexact = false;
   const uint128 big = scaled_floor(significand, exponent, scale, inexact);
   int length = n + 1;
-  while (length < n + 3 && big >= kPowersOfTen[static_cast<std::size_t>(length)]) ++length;
+  if (big >= kPowersOfTen[static_cast<std::size_t>(length)]) ++length;
   const uint128 unit = kPowersOfTen[static_cast<std::size_t>(length - n)];
   uint128 t = big / unit;
   const uint128 rest = big - t * unit;
