@@ -177,7 +177,8 @@ bool fast_step(std::uint64_t significand, int exponent, int n, LeadingDigits& ou
   const std::uint64_t m = significand << a;
   const int e = exponent - a;
   const int scale = n - 1 - floor_log10_pow2(63 + e);
-  const Pow5Approximation p = approximate_pow5(scale);
+  Pow5Approximation far;
+  const Pow5Approximation& p = approximate_pow5(scale, far);
   const uint128 low = uint128{m} * static_cast<std::uint64_t>(p.significand);
   const uint128 high = uint128{m} * static_cast<std::uint64_t>(p.significand >> 64) + (low >> 64);
   const Wide x{{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high),

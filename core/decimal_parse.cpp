@@ -68,42 +68,49 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
   }
 
   // Leading zeros are not significant; after the point they only move it.
+  // The digits gather in locals (n is the caller's memory).
   bool any_digit = false;
+  int count = 0;
+  std::uint64_t lead = 0;
+  long exponent10 = 0;
   for (; r.peek() == '0'; r.skip()) any_digit = true;
-  const auto keep = [&](unsigned digit, bool after_point) {
-    if (n.count < kept_digits) {
-      if (n.count < 19) {
-        n.lead = n.lead * 10 + digit;
-      } else {
-        n.tail = n.tail * 10 + digit;
+  const auto digits = [&](bool after_point) {
+    // The first 19 kept digits, then the slower rest.
+    for (unsigned c; count < 19 && is_decimal_digit(c = r.peek()); r.skip()) {
+      any_digit = true;
+      lead = lead * 10 + (c - '0');
+      ++count;
+      if (after_point) --exponent10;
+    }
+    for (unsigned c; is_decimal_digit(c = r.peek()); r.skip()) {
+      any_digit = true;
+      if (count < kept_digits) {
+        n.tail = n.tail * 10 + (c - '0');
         ++n.tail_digits;
+        ++count;
+        if (after_point) --exponent10;
+      } else if (!after_point) {
+        ++exponent10;  // an ignored digit still scales the integer part
       }
-      ++n.count;
-      if (after_point) --n.exponent10;
-    } else if (!after_point) {
-      ++n.exponent10;  // an ignored digit still scales the integer part
     }
   };
-  for (; is_decimal_digit(r.peek()); r.skip()) {
-    any_digit = true;
-    keep(r.peek() - '0', false);
-  }
+  digits(false);
   if (r.peek() == '.') {
     r.skip();
-    if (n.count == 0)
+    if (count == 0)
       for (; r.peek() == '0'; r.skip()) {
         any_digit = true;
-        --n.exponent10;
+        --exponent10;
       }
-    for (; is_decimal_digit(r.peek()); r.skip()) {
-      any_digit = true;
-      keep(r.peek() - '0', true);
-    }
+    digits(true);
   }
   if (!any_digit) {
     n.negative = false;  // no number at all: +0
     return n;
   }
+  n.count = count;
+  n.lead = lead;
+  n.exponent10 = exponent10;
   n.kind = DecimalNumber::Number;
 
   // An exponent needs "e" or "E", an optional sign and at least one digit.

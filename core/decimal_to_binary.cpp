@@ -70,7 +70,8 @@ bool bracket_step(bool negative, uint128 digits, int exponent10, const BinaryFor
      bounds round alike, so does every value between them.
      Up to 19 digits W has 64 bits and X 192; 20 or 21 digits take a
      128-bit W and 256 bits. */
-  const Pow5Approximation p = approximate_pow5(exponent10);
+  Pow5Approximation far;
+  const Pow5Approximation& p = approximate_pow5(exponent10, far);
   const auto p1 = static_cast<std::uint64_t>(p.significand >> 64), p0 = static_cast<std::uint64_t>(p.significand);
   if ((digits >> 64) == 0) {
     const auto d = static_cast<std::uint64_t>(digits);

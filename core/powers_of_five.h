@@ -51,4 +51,13 @@ inline Pow5Approximation approximate_pow5(int q) {
   return approximate_far_pow5(q);
 }
 
+// The same, read where it lies: the near table's entry itself, or `far`
+// filled in.  (The hot paths read the entry's fields straight from the
+// table rather than from a copy.)
+inline const Pow5Approximation& approximate_pow5(int q, Pow5Approximation& far) {
+  if (q >= -kNearPow5 && q <= kNearPow5) return kNearPowersOfFive[static_cast<std::size_t>(q + kNearPow5)];
+  far = approximate_far_pow5(q);
+  return far;
+}
+
 }  // namespace quorvex
