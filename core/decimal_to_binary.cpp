@@ -58,6 +58,61 @@ bool round_bracket(bool negative, uint128 t, int q, bool sticky, bool exact, con
   return t <= ~uint128{0} - 3 && round_bits(negative, t + 3, q, sticky, f) == out;
 }
 
+/* The rounding of (t + d) x 2^q for t = top x 2^64 + below in [2^126,
+   2^128), with `sticky` for any bits beyond and 0 <= d < 3 units of
+   below's last place (d = 0 when `exact`), in 64-bit arithmetic; false
+   when the two bounds may round differently.  s = bitlen(top) - p of top's
+   bits lie below the significand: for Float and Double the round bit is in
+   top, and the bound's d changes the rounding only where it carries into
+   top just below half (a carry from all ones rounds both bounds up alike)
+   or where it makes the bits below a tie nonzero; for the 64-bit
+   significand (s = 0 or -1) the round bit is below's top bit or the next,
+   and the bound adds d (or 2 d) to the rest below the significand. */
+bool round_limbs(bool negative, std::uint64_t top, std::uint64_t below, bool sticky, int q, bool exact,
+                 const BinaryFormat& f, BinaryValue& out) {
+  const int length = 64 - std::countl_zero(top);  // 63 or 64
+  const int leading = 64 + length - 1 + q;
+  if (leading < f.min_exponent || leading > f.max_exponent)
+    return round_bracket(negative, uint128{top} << 64 | below, q, sticky, exact, f, out);
+  const int s = length - f.precision;
+  constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  std::uint64_t significand;
+  bool up;
+  if (s >= 1) {
+    significand = top >> s;
+    const std::uint64_t rest = top & ((std::uint64_t{1} << s) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    const bool any = below != 0 || sticky;
+    if (!exact && ((below > kMax - 3 && rest + 1 == half) || (!any && rest == half))) return false;
+    up = rest > half || (rest == half && (any || (significand & 1) != 0));
+  } else {
+    significand = s == 0 ? top : (top << 1 | below >> 63);
+    const std::uint64_t rest = s == 0 ? below : below << 1;  // the bits below, from the round bit down
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    if (!exact && rest <= kHalf && rest + (std::uint64_t{3} << -s) >= kHalf) return false;
+    up = rest > kHalf || (rest == kHalf && (sticky || (significand & 1) != 0));
+  }
+  int exponent = q + 64 + s;
+  if (up && ++significand == 0) {  // carried out of 64 bits
+    significand = std::uint64_t{1} << 63;
+    ++exponent;
+  } else if (f.precision < 64 && significand >> f.precision != 0) {  // carried up to 2^p
+    significand >>= 1;
+    ++exponent;
+  }
+  out.negative = negative;
+  if (exponent + f.precision - 1 > f.max_exponent) {
+    out.kind = ValueClass::Infinity;
+    out.significand = 0;
+    out.exponent = 0;
+  } else {
+    out.kind = ValueClass::Finite;
+    out.significand = significand;
+    out.exponent = exponent;
+  }
+  return true;
+}
+
 // The bracketing step, writing its result in place: no optional is copied
 // on the way out of the hot path.
 bool bracket_step(bool negative, uint128 digits, int exponent10, const BinaryFormat& f, BinaryValue& out) {
@@ -79,43 +134,13 @@ bool bracket_step(bool negative, uint128 digits, int exponent10, const BinaryFor
     const std::uint64_t w = d << a;
     const uint128 low = uint128{w} * p0;
     const uint128 t = uint128{w} * p1 + (low >> 64);
-    const int q = 64 + exponent10 + p.exponent - a;
-    if (f.precision <= 62) {
-      /* The significand and its round bit lie in t's top limb (t >= 2^126),
-         all in 64-bit arithmetic.  The upper bound adds less than 3 to the
-         limb below.  That changes the rounding only where it carries into
-         the top limb just below half (a carry from all ones below half
-         rounds both bounds up alike), or where it makes a tie's bits below
-         nonzero. */
-      const auto top = static_cast<std::uint64_t>(t >> 64), below = static_cast<std::uint64_t>(t);
-      const int length = 128 - std::countl_zero(top);
-      const int leading = length - 1 + q;
-      if (leading >= f.min_exponent && leading <= f.max_exponent) {
-        const int drop = length - 64 - f.precision;  // 1 to 40
-        std::uint64_t significand = top >> drop;
-        const std::uint64_t rest = top & ((std::uint64_t{1} << drop) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-        const bool sticky = below != 0 || static_cast<std::uint64_t>(low) != 0;
-        if (!p.exact && ((below > ~std::uint64_t{0} - 3 && rest + 1 == half) || (!sticky && rest == half)))
-          return false;
-        if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
-        int exponent = q + 64 + drop;
-        if (significand >> f.precision != 0) {
-          significand >>= 1;
-          ++exponent;
-        }
-        out.negative = negative;
-        out.kind = exponent + f.precision - 1 > f.max_exponent ? ValueClass::Infinity : ValueClass::Finite;
-        out.significand = out.kind == ValueClass::Finite ? significand : 0;
-        out.exponent = out.kind == ValueClass::Finite ? exponent : 0;
-        return true;
-      }
-    }
-    return round_bracket(negative, t, q, static_cast<std::uint64_t>(low) != 0, p.exact, f, out);
+    return round_limbs(negative, static_cast<std::uint64_t>(t >> 64), static_cast<std::uint64_t>(t),
+                       static_cast<std::uint64_t>(low) != 0, 64 + exponent10 + p.exponent - a, p.exact, f, out);
   }
   const int a = std::countl_zero(static_cast<std::uint64_t>(digits >> 64));
   const Product256 x = multiply(digits << a, p.significand);
-  return round_bracket(negative, x.high, 128 + exponent10 + p.exponent - a, x.low != 0, p.exact, f, out);
+  return round_limbs(negative, static_cast<std::uint64_t>(x.high >> 64), static_cast<std::uint64_t>(x.high),
+                     x.low != 0, 128 + exponent10 + p.exponent - a, p.exact, f, out);
 }
 
 /* What the bracket leaves open is a value within 3 units of a rounding
