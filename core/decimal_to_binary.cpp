@@ -23,36 +23,10 @@ Product256 multiply(uint128 a, uint128 b) {
   return {high, middle << 64 | static_cast<std::uint64_t>(p00)};
 }
 
-/* The rounding of (t + d) x 2^q with t in [2^126, 2^128) and 0 <= d < 3
-   (d = 0 when `exact`), or false when the bounds t and t + 3 round
-   differently.  A normal result that cannot overflow is rounded here: the
-   significand is t's top p bits, rounded on the `drop` bits below them;
-   the upper bound rounds otherwise only when the lower one rounds down and
-   rest + 3 reaches half, since a carry out of the rest (past t's top bit
-   too) rounds both to the same value.  Near or past the ends of the range
-   both bounds go through the general rounding. */
+// Near or past the ends of the range (gradual underflow, overflow): both
+// bounds t and t + 3 through the general rounding, which must agree.
 bool round_bracket(bool negative, uint128 t, int q, bool sticky, bool exact, const BinaryFormat& f,
                    BinaryValue& out) {
-  const int length = bit_length(t);
-  const int leading = length - 1 + q;
-  if (leading >= f.min_exponent && leading < f.max_exponent) {
-    const int drop = length - f.precision;
-    uint128 significand = t >> drop;
-    const uint128 rest = t & ((uint128{1} << drop) - 1);
-    const uint128 half = uint128{1} << (drop - 1);
-    if (!exact && rest <= half && rest + 3 >= half) return false;
-    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
-    int exponent = q + drop;
-    if (significand >> f.precision != 0) {
-      significand >>= 1;
-      ++exponent;
-    }
-    out.negative = negative;
-    out.kind = ValueClass::Finite;
-    out.significand = static_cast<std::uint64_t>(significand);
-    out.exponent = exponent;
-    return true;
-  }
   out = round_bits(negative, t, q, sticky, f);
   if (exact) return true;
   return t <= ~uint128{0} - 3 && round_bits(negative, t + 3, q, sticky, f) == out;
