@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -38,8 +39,10 @@
 #endif
 
 #include "binary_formats.h"
+#include "decimal_digits.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
+#include "decimal_to_binary.h"
 #include "host_reference.h"
 #include "value_store.h"
 
@@ -282,6 +285,41 @@ void register_formatting() {
   g_tables.push_back(sweep);
 }
 
+// ---- how often the fast steps leave an input to the exact ones -------------
+
+// Counts, over random inputs of every format (decimal texts of 1 to 21
+// digits over each format's exponent range; significands of any width over
+// the 80-bit range at 1 to 30 digits), how many the fast steps decline.
+// Not timed: a Markdown paragraph for the report.
+std::string fallback_rates() {
+  constexpr int kRuns = 1000000;
+  std::mt19937_64 rng(2026);
+  struct Range { const char* name; const BinaryFormat* format; int low, high; };
+  const Range ranges[] = {{"Float", &kFloatFormat, -66, 40}, {"Double", &kDoubleFormat, -345, 310},
+                          {"80-bit", &kExtendedFormat, -4952, 4932}};
+  std::ostringstream md;
+  md << "Inputs the fast steps leave to the exact arithmetic, out of " << kRuns << " random ones each:";
+  for (const Range& r : ranges) {
+    int declined = 0;
+    for (int i = 0; i < kRuns; ++i) {
+      const int count = 1 + static_cast<int>(rng() % 21);
+      uint128 digits = 0;
+      for (int k = 0; k < count; ++k) digits = digits * 10 + rng() % 10;
+      const int e = r.low + static_cast<int>(rng() % static_cast<unsigned>(r.high - r.low + 1));
+      if (!decimal_to_binary_fast(false, digits == 0 ? 1 : digits, e, *r.format)) ++declined;
+    }
+    md << " decimal to " << r.name << " " << declined << ",";
+  }
+  int declined = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::uint64_t m = (rng() >> (rng() % 64)) | 1;
+    const int e = -16445 + static_cast<int>(rng() % (16384 + 16445 - 63));
+    if (!leading_digits_fast(m, e, 1 + static_cast<int>(rng() % kMaxLeadingDigits))) ++declined;
+  }
+  md << " binary to decimal digits " << declined << ".\n\n";
+  return md.str();
+}
+
 // ---- report --------------------------------------------------------------
 
 class TableReporter : public benchmark::ConsoleReporter {
@@ -299,6 +337,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::ostringstream md;
     for (const Table& t : g_tables) write_table(md, t);
+    md << fallback_rates();
     GetOutputStream() << "\n" << md.str();
     if (!markdown_.empty()) std::ofstream(markdown_) << md.str();
   }
