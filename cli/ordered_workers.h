@@ -1,0 +1,120 @@
+// Jobs run on worker threads and come back in the order they were handed
+// in.  The caller owns a ring of slots; each slot holds one job's input and
+// its result, so nothing is allocated per job.  The calling thread fills
+// slots and writes results; when the oldest job has not been started yet,
+// it runs that job itself, so with 0 workers everything runs on the caller.
+//
+//   OrderedWorkers<Slot> pool(slots, workers);   // Slot::work() computes the result
+//   while (more input) {
+//     if (pool.full()) { write(pool.wait_oldest()); pool.release_oldest(); }
+//     fill(pool.free_slot());
+//     pool.submit();
+//   }
+//   while (!pool.empty()) { write(pool.wait_oldest()); pool.release_oldest(); }
+//
+// The threads start with the second job, so a small input starts none.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace quorvex {
+
+template <class Slot>
+class OrderedWorkers {
+ public:
+  OrderedWorkers(std::span<Slot> slots, unsigned workers)
+      : slots_(slots), done_(slots.size(), false), workers_(workers) {}
+  OrderedWorkers(const OrderedWorkers&) = delete;
+  OrderedWorkers& operator=(const OrderedWorkers&) = delete;
+
+  ~OrderedWorkers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  bool full() const { return submitted_ - released_ == slots_.size(); }
+  bool empty() const { return submitted_ == released_; }
+
+  // The slot to fill next; only while !full().
+  Slot& free_slot() { return slots_[submitted_ % slots_.size()]; }
+
+  // Hands the slot that free_slot() gave to the workers.
+  void submit() {
+    {
+      std::lock_guard lock(mutex_);
+      ++submitted_;
+    }
+    work_ready_.notify_one();
+    if (submitted_ == 2) start_threads();
+  }
+
+  // The oldest submitted slot, its work done; only while !empty().
+  Slot& wait_oldest() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t job = released_;
+    const std::size_t index = job % slots_.size();
+    if (picked_ == job) {  // no worker has it yet
+      ++picked_;
+      lock.unlock();
+      slots_[index].work();
+      lock.lock();
+      done_[index] = true;
+    }
+    job_done_.wait(lock, [&] { return done_[index]; });
+    return slots_[index];
+  }
+
+  // Frees the slot that wait_oldest() gave.
+  void release_oldest() {
+    std::lock_guard lock(mutex_);
+    done_[released_ % slots_.size()] = false;
+    ++released_;
+  }
+
+ private:
+  void start_threads() {
+    try {
+      while (threads_.size() < workers_) threads_.emplace_back([this] { run_worker(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the calling thread does the rest.
+    }
+  }
+
+  void run_worker() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_ready_.wait(lock, [&] { return stop_ || picked_ < submitted_; });
+      if (stop_) return;
+      const std::size_t index = picked_++ % slots_.size();
+      lock.unlock();
+      slots_[index].work();
+      lock.lock();
+      done_[index] = true;
+      job_done_.notify_all();
+    }
+  }
+
+  std::span<Slot> slots_;
+  std::vector<bool> done_;  // per slot, under mutex_
+  unsigned workers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_, job_done_;
+  bool stop_ = false;
+  // Jobs handed in, started and given back so far; a job's slot is its
+  // number modulo the ring's size.
+  std::uint64_t submitted_ = 0, picked_ = 0, released_ = 0;
+};
+
+}  // namespace quorvex
