@@ -46,18 +46,20 @@ void Progress::update(std::uint64_t done) {
   last_drawn_ = now;
   const double rate = static_cast<double>(done) * kSecond / static_cast<double>(elapsed);
   const unsigned percent = static_cast<unsigned>(done * 100.0 / static_cast<double>(total_));
-  std::string line = "quorvex-cli: " + size_text(static_cast<double>(done)) + " / " +
+  std::string line = "\rquorvex-cli: " + size_text(static_cast<double>(done)) + " / " +
                      size_text(static_cast<double>(total_)) + " (" + std::to_string(percent) + "%), " +
                      size_text(rate) + "/s";
-  const std::size_t length = line.size();
+  const std::size_t length = line.size() - 1;
   if (length < shown_) line.append(shown_ - length, ' ');  // cover a longer earlier line
   shown_ = length;
-  err_.write("\r" + line);
+  err_.write(line);
 }
 
 void Progress::clear() {
   if (shown_ == 0) return;
-  err_.write("\r" + std::string(shown_, ' ') + "\r");
+  std::string blank(shown_ + 2, ' ');
+  blank.front() = blank.back() = '\r';
+  err_.write(blank);
   shown_ = 0;
 }
 
