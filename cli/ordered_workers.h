@@ -1,8 +1,8 @@
 // Jobs run on worker threads and come back in the order they were handed
 // in.  The caller owns a ring of slots; each slot holds one job's input and
 // its result, so nothing is allocated per job.  The calling thread fills
-// slots and writes results; when the oldest job has not been started yet,
-// it runs that job itself, so with 0 workers everything runs on the caller.
+// slots and writes results; while it waits for a result, it runs jobs that
+// no worker has started, so with 0 workers everything runs on the caller.
 //
 //   OrderedWorkers<Slot> pool(slots, workers);   // Slot::work() computes the result
 //   while (more input) {
@@ -59,20 +59,23 @@ class OrderedWorkers {
     if (submitted_ == 2) start_threads();
   }
 
-  // The oldest submitted slot, its work done; only while !empty().
+  // The oldest submitted slot, its work done; only while !empty().  While
+  // it waits, the calling thread does the jobs that no worker has taken.
   Slot& wait_oldest() {
     std::unique_lock lock(mutex_);
-    const std::uint64_t job = released_;
-    const std::size_t index = job % slots_.size();
-    if (picked_ == job) {  // no worker has it yet
-      ++picked_;
+    const std::size_t oldest = released_ % slots_.size();
+    while (!done_[oldest]) {
+      if (picked_ == submitted_) {
+        job_done_.wait(lock);
+        continue;
+      }
+      const std::size_t index = picked_++ % slots_.size();
       lock.unlock();
       slots_[index].work();
       lock.lock();
       done_[index] = true;
     }
-    job_done_.wait(lock, [&] { return done_[index]; });
-    return slots_[index];
+    return slots_[oldest];
   }
 
   // Frees the slot that wait_oldest() gave.
