@@ -74,20 +74,24 @@ def peak_memory(command):
     with open(report) as f:
         return int(f.read().split()[-1])
 
-def compare(name, ours, theirs, goal):
-    times = {"ours": [], "one core": [], "theirs": []}
-    one_core = ["taskset", "-c", "0"] + ours
-    for _ in range(rounds):  # alternately, so that a busy moment hits both sides
-        times["ours"].append(run(ours))
-        times["theirs"].append(run(theirs))
-        times["one core"].append(run(one_core))
-    m = {k: statistics.median(v) for k, v in times.items()}
-    ratio = m["ours"] / m["theirs"]
-    print("%-52s %8.3f s %8.3f s %8.3f s %7.3f %7.3f   <= %-5s %s"
-          % (name, m["ours"], m["one core"], m["theirs"], ratio, m["one core"] / m["theirs"], goal,
-             "met" if ratio <= goal else "MISSED"))
+# quorvex-cli on every core it may use, and held to two cores and to one
+# with taskset (its worker threads follow the cores it may use).
+SIDES = [("quorvex", []), ("2 cores", ["taskset", "-c", "0,1"]), ("1 core", ["taskset", "-c", "0"])]
 
-print("%-52s %10s %10s %10s %7s %7s   %s" % ("work", "quorvex", "one core", "other", "ratio", "1 core", "goal"))
+def compare(name, ours, theirs, goal):
+    times = {side: [] for side, _ in SIDES}
+    times["other"] = []
+    for _ in range(rounds):  # alternately, so that a busy moment hits both sides
+        for side, prefix in SIDES:
+            times[side].append(run(prefix + ours))
+        times["other"].append(run(theirs))
+    m = {k: statistics.median(v) for k, v in times.items()}
+    ratios = [m[side] / m["other"] for side, _ in SIDES]
+    print("%-52s" % name + "".join("%9.3f s" % m[side] for side, _ in SIDES) + "%9.3f s" % m["other"] +
+          "".join("%8.3f" % r for r in ratios) + "   <= %-5s %s" % (goal, "met" if ratios[0] <= goal else "MISSED"))
+
+print("%-52s" % "work" + "".join("%11s" % side for side, _ in SIDES) + "%11s" % "other" +
+      "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every core)")
 compare("dump -t double, 400,000 (od -t f8)", [cli, "dump", "-t", "double", doubles],
         ["od", "-A", "x", "-v", "-t", "f8", doubles], 0.05)
 compare("dump -t long-double --stride 16, 150,000 (od -t fL)",
