@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "commit.h"
@@ -37,14 +36,9 @@ struct Action {
   std::string_view text;  // in argv
 };
 
-struct UsageError {
-  std::string message;
-};
-enum class Shown { Help, Version };
-
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
-std::variant<std::vector<Action>, UsageError, Shown> parse(int argc, char* const argv[]) {
+Parsed<std::vector<Action>> parse(int argc, char* const argv[]) {
   std::vector<Action> actions;
   OptionScanner scan(argc, argv, kActionOptions);
   for (ScannedOption o; scan.next(o);) {
@@ -106,8 +100,7 @@ std::string result_text(const Fields& fields) {
 
 int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
   const auto parsed = parse(argc, argv);
-  if (const auto* shown = std::get_if<Shown>(&parsed)) return *shown == Shown::Help ? print_help(env) : print_version(env);
-  if (const auto* usage = std::get_if<UsageError>(&parsed)) return usage_error(env, usage->message);
+  if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
 
   ValueStore store = initial_store();
   TypeMode mode = kInitialTypeMode;

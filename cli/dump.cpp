@@ -1,7 +1,6 @@
 #include "dump.h"
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +31,6 @@ struct DumpRequest {
   const char* file = nullptr;
 };
 
-constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kJobValues = 2048;
 constexpr std::size_t kMaxValueBytes = 10;
 
@@ -57,10 +55,8 @@ struct DumpSlot {
   }
 };
 
-// Reads the command line into `request`; a usage error's message, or
-// nothing.  Help and version come back as `shown` with their exit status.
-std::optional<std::string> parse_dump(int argc, char* const argv[], const CliEnvironment& env, DumpRequest& request,
-                                      std::optional<int>& shown) {
+Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
+  DumpRequest request;
   std::optional<std::uint64_t> stride;
   OptionScanner scan(argc, argv, kDumpOptions);
   for (ScannedOption o; scan.next(o);) {
@@ -80,24 +76,24 @@ std::optional<std::string> parse_dump(int argc, char* const argv[], const CliEnv
         else request.layout.count = *value;
         break;
       case BigEndian: request.big_endian = true; break;
-      case Help: shown = print_help(env); return std::nullopt;
-      case Version: shown = print_version(env); return std::nullopt;
+      case Help: return Shown::Help;
+      case Version: return Shown::Version;
       case kOperand:
         if (request.file != nullptr) error = "only one FILE may be given, not also " + quoted(o.argument);
         request.file = o.argument;
         break;
     }
-    if (error) return error;
+    if (error) return UsageError{*error};
   }
-  if (!scan.error().empty()) return scan.error();
+  if (!scan.error().empty()) return UsageError{scan.error()};
 
   const TypeModeInfo& info = *type_mode_info(request.mode);
   request.layout.size = info.bytes;
   request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
   if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
-    return "stride " + std::to_string(request.layout.stride) + " is less than the " + std::to_string(info.bytes) +
-           " bytes of a " + std::string(type_mode_name(request.mode));
-  return std::nullopt;
+    return UsageError{"stride " + std::to_string(request.layout.stride) + " is less than the " +
+                      std::to_string(info.bytes) + " bytes of a " + std::string(type_mode_name(request.mode))};
+  return request;
 }
 
 void report_end(const ValueReader& reader, const DumpRequest& request, StreamSession& session) {
@@ -135,36 +131,25 @@ void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& s
 }
 
 int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
-  DumpRequest request;
-  std::optional<int> shown;
-  if (const std::optional<std::string> error = parse_dump(argc, argv, env, request, shown)) return usage_error(env, *error);
-  if (shown) return *shown;
+  const Parsed<DumpRequest> parsed = parse_dump(argc, argv);
+  if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
+  const DumpRequest& request = std::get<DumpRequest>(parsed);
 
   StreamSession session(env);
   if (!session.open(request.file)) return session.finish();
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
-  ValueReader reader(session.input(), {buffer.get(), kReadSize}, request.layout);
+  ValueReader reader(session.input(), session.read_buffer(), request.layout);
 
-  std::vector<DumpSlot> slots(2 * (env.workers + 1));
+  std::vector<DumpSlot> slots(slot_count(env.workers));
   for (DumpSlot& slot : slots) slot.request = &request;
-  OrderedWorkers<DumpSlot> pool(slots, env.workers);
-  const auto write_oldest = [&] {
-    const bool written = session.write(pool.wait_oldest().lines.view());
-    pool.release_oldest();
-    return written;
-  };
-  for (bool more = true; more;) {
-    if (pool.full() && !write_oldest()) return session.finish();
-    DumpSlot& slot = pool.free_slot();
-    slot.count = reader.read(slot.values.data(), kJobValues, slot.first_offset);
-    more = slot.count == kJobValues;  // fewer only at the end
-    if (slot.count == 0) break;
-    pool.submit();
-    session.progress(reader.position());
-  }
-  while (!pool.empty())
-    if (!write_oldest()) return session.finish();
-  report_end(reader, request, session);
+  const bool written = run_in_order(
+      std::span(slots), env.workers,
+      [&](DumpSlot& slot) {
+        slot.count = reader.read(slot.values.data(), kJobValues, slot.first_offset);
+        session.progress(reader.position());
+        return slot.count == kJobValues;  // fewer only at the end
+      },
+      [&](const DumpSlot& slot) { return session.write(slot.lines.view()); });
+  if (written) report_end(reader, request, session);
   return session.finish();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +34,6 @@ struct EncodeRequest {
   const char* file = nullptr;
 };
 
-constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kJobLines = 2048;
 // A Long Double's Hex text and its LF; raw bytes are fewer.
 constexpr std::size_t kMaxEncodedLine = 29 + 1;
@@ -139,27 +137,27 @@ struct EncodeSlot {
   }
 };
 
-std::optional<std::string> parse_encode(int argc, char* const argv[], const CliEnvironment& env,
-                                        EncodeRequest& request, std::optional<int>& shown) {
+Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
+  EncodeRequest request;
   OptionScanner scan(argc, argv, kEncodeOptions);
   for (ScannedOption o; scan.next(o);) {
     switch (o.id) {
       case Type:
         if (const std::optional<TypeMode> mode = type_mode_named(o.argument)) request.mode = *mode;
-        else return "unknown type " + quoted(o.argument);
+        else return UsageError{"unknown type " + quoted(o.argument)};
         break;
       case Raw: request.raw = true; break;
       case Strict: request.strict = true; break;
-      case Help: shown = print_help(env); return std::nullopt;
-      case Version: shown = print_version(env); return std::nullopt;
+      case Help: return Shown::Help;
+      case Version: return Shown::Version;
       case kOperand:
-        if (request.file != nullptr) return "only one FILE may be given, not also " + quoted(o.argument);
+        if (request.file != nullptr) return UsageError{"only one FILE may be given, not also " + quoted(o.argument)};
         request.file = o.argument;
         break;
     }
   }
-  if (!scan.error().empty()) return scan.error();
-  return std::nullopt;
+  if (!scan.error().empty()) return UsageError{scan.error()};
+  return request;
 }
 
 // Writes a job's output with its messages in between, in line order;
@@ -180,38 +178,28 @@ bool write_slot(const EncodeSlot& slot, StreamSession& session) {
 }  // namespace
 
 int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
-  EncodeRequest request;
-  std::optional<int> shown;
-  if (const std::optional<std::string> error = parse_encode(argc, argv, env, request, shown))
-    return usage_error(env, *error);
-  if (shown) return *shown;
+  const Parsed<EncodeRequest> parsed = parse_encode(argc, argv);
+  if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
+  const EncodeRequest& request = std::get<EncodeRequest>(parsed);
 
   StreamSession session(env);
   if (!session.open(request.file)) return session.finish();
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
-  LineSplitter splitter(session.input(), {buffer.get(), kReadSize});
+  LineSplitter splitter(session.input(), session.read_buffer());
 
-  std::vector<EncodeSlot> slots(2 * (env.workers + 1));
+  std::vector<EncodeSlot> slots(slot_count(env.workers));
   for (EncodeSlot& slot : slots) slot.request = &request;
-  OrderedWorkers<EncodeSlot> pool(slots, env.workers);
-  const auto write_oldest = [&] {
-    const bool written = write_slot(pool.wait_oldest(), session);
-    pool.release_oldest();
-    return written;
-  };
   Line line;
-  for (bool more = true; more;) {
-    if (pool.full() && !write_oldest()) return session.finish();
-    EncodeSlot& slot = pool.free_slot();
-    slot.count = 0;
-    while (slot.count < kJobLines && (more = splitter.next(line))) slot.add(line);
-    if (slot.count == 0) break;
-    pool.submit();
-    session.progress(splitter.position());
-  }
-  while (!pool.empty())
-    if (!write_oldest()) return session.finish();
-  if (splitter.error() != 0) session.read_failed(splitter.error());
+  const bool written = run_in_order(
+      std::span(slots), env.workers,
+      [&](EncodeSlot& slot) {
+        slot.count = 0;
+        bool more = true;
+        while (slot.count < kJobLines && (more = splitter.next(line))) slot.add(line);
+        session.progress(splitter.position());
+        return more;
+      },
+      [&](const EncodeSlot& slot) { return write_slot(slot, session); });
+  if (written && splitter.error() != 0) session.read_failed(splitter.error());
   return session.finish();
 }
 

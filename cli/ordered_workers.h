@@ -12,7 +12,8 @@
 //   }
 //   while (!pool.empty()) { write(pool.wait_oldest()); pool.release_oldest(); }
 //
-// The threads start with the second job, so a small input starts none.
+// which run_in_order below does.  The threads start with the second job, so
+// a small input starts none.
 #pragma once
 
 #include <condition_variable>
@@ -119,5 +120,32 @@ class OrderedWorkers {
   // number modulo the ring's size.
   std::uint64_t submitted_ = 0, picked_ = 0, released_ = 0;
 };
+
+// Slots enough to keep `workers` and the calling thread busy.
+constexpr std::size_t slot_count(unsigned workers) { return 2 * (std::size_t{workers} + 1); }
+
+// Runs jobs in `slots` until the input ends: `fill(slot)` puts the next
+// input into a free slot, sets its `count` (0: nothing was left) and says
+// whether more may follow; `write(slot)` writes a finished one, in input
+// order, and says whether it could.  False as soon as a write fails.
+template <class Slot, class Fill, class Write>
+bool run_in_order(std::span<Slot> slots, unsigned workers, Fill fill, Write write) {
+  OrderedWorkers<Slot> pool(slots, workers);
+  const auto write_oldest = [&] {
+    const bool written = write(pool.wait_oldest());
+    pool.release_oldest();
+    return written;
+  };
+  for (bool more = true; more;) {
+    if (pool.full() && !write_oldest()) return false;
+    Slot& slot = pool.free_slot();
+    more = fill(slot);
+    if (slot.count == 0) break;
+    pool.submit();
+  }
+  while (!pool.empty())
+    if (!write_oldest()) return false;
+  return true;
+}
 
 }  // namespace quorvex

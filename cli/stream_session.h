@@ -3,8 +3,11 @@
 // messages, and the exit status.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,8 @@ class StreamSession {
   // exit status is then kExitTrouble.
   bool open(const char* file);
   Input& input() { return *input_; }
+  // Where the input is read to, 256 KiB.
+  std::span<char> read_buffer() { return {read_buffer_.get(), kReadSize}; }
 
   // `done` bytes of the input are through.
   void progress(std::uint64_t done) {
@@ -44,7 +49,10 @@ class StreamSession {
   int finish();
 
  private:
+  static constexpr std::size_t kReadSize = 256 * 1024;
+
   const CliEnvironment& env_;
+  std::unique_ptr<char[]> read_buffer_ = std::make_unique_for_overwrite<char[]>(kReadSize);
   InputFile file_;
   std::optional<FdInput> file_input_;
   Input* input_ = nullptr;

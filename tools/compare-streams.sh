@@ -18,7 +18,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do reference+=("$1"); shift; done
 [ $# -gt 1 ] && [ ${#reference[@]} -gt 0 ] || { sed -n '2,13p' "$0" >&2; exit 2; }
 shift
 other=("$@")
-command -v python3 >/dev/null || { echo "compare-streams.sh needs python3" >&2; exit 2; }
+command -v python3 >/dev/null || "$(dirname "$0")/ensure-packages" python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
