@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "commit.h"
+#include "quorvex_version.h"
 
 namespace quorvex {
 
@@ -23,6 +24,7 @@ constexpr std::string_view kUsage =
     "  -s, --swapped TEXT    commit TEXT into the Swapped field (memory order)\n"
     "  -v, --value TEXT      commit TEXT into the Value field\n"
     "  -h, --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
     "\n"
     "Each TEXT holds at most 34 characters. Exit status: 0 when every commit was\n"
     "accepted, 1 when one was rejected, 2 on a usage error.\n";
@@ -64,13 +66,16 @@ struct UsageError {
   std::string message;
 };
 
+enum class Request { Help, Version };
+
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
-std::variant<std::vector<Action>, UsageError, bool> parse(const std::vector<std::string>& args) {
+std::variant<std::vector<Action>, UsageError, Request> parse(const std::vector<std::string>& args) {
   std::vector<Action> actions;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help") return true;
+    if (arg == "-h" || arg == "--help") return Request::Help;
+    if (arg == "--version") return Request::Version;
     std::optional<std::string> inline_value;
     if (arg.starts_with("--")) {
       if (const auto eq = arg.find('='); eq != std::string_view::npos) {
@@ -127,8 +132,11 @@ struct Fields {
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto parsed = parse(args);
-  if (std::holds_alternative<bool>(parsed)) {
-    out << kUsage;
+  if (const auto* request = std::get_if<Request>(&parsed)) {
+    if (*request == Request::Help)
+      out << kUsage;
+    else
+      out << "quorvex-cli (Quorvex) " QUORVEX_VERSION "\n" QUORVEX_COPYRIGHT "\n" QUORVEX_LICENSE "\n";
     return 0;
   }
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "quorvex_version.h"
+
 namespace quorvex {
 namespace {
 
@@ -79,6 +81,18 @@ TEST(Cli, HelpPrintsTheUsage) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("Usage: quorvex-cli", 0), 0u);
   EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, VersionPrintsThreeLines) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"-t", "short", "--version", "-v", "1"}}) {
+    const CliRun r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quorvex-cli (Quorvex) " QUORVEX_VERSION "\n"
+                     "Copyright (C) 2026 the Quorvex developers\n"
+                     "License: Apache License 2.0 <https://www.apache.org/licenses/LICENSE-2.0>\n");
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST(Cli, TextsAreBytes) {

@@ -228,7 +228,7 @@ TEST(DoubleConversion, IgnoresDigitsPastTheTwentieth) {
 
 TEST(DoubleConversion, PublicVectors) {
   std::ifstream in(std::string(QUORVEX_TESTDATA_DIR) + "/parse-double.tsv");
-  if (!in) GTEST_SKIP() << "no test data folder beside the checkout";
+  ASSERT_TRUE(in) << "cannot read " << QUORVEX_TESTDATA_DIR << "/parse-double.tsv";
   std::string line;
   int checked = 0;
   while (std::getline(in, line)) {
