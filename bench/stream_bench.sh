@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build-stream-bench}
 rounds=${1:-7}
 command -v python3 >/dev/null || "$root/tools/ensure-packages" python3
-"$root/tools/ensure-packages" coreutils util-linux time cmake make g++
+"$root/tools/ensure-packages" coreutils util-linux time cmake make g++ help2man
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BUILD_UI=OFF -DQUORVEX_BUILD_TESTS=OFF \
   -DQUORVEX_BUILD_BENCH=OFF >/dev/null

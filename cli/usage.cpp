@@ -8,8 +8,9 @@ namespace quorvex {
 
 namespace {
 
-// GNU-style help, which help2man turns into the manual page: usage lines,
-// one section per form with every option, the exit status, examples.
+// GNU-style help, which help2man turns into the manual page (with
+// man/quorvex-cli.h2m): usage lines, one section per form with every option,
+// the exit status.
 constexpr std::string_view kHelp =
     "Usage: quorvex-cli [ACTION]...\n"
     "  or:  quorvex-cli dump [OPTION]... [FILE]\n"
@@ -58,23 +59,15 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0  success\n"
     "  1  a text or line was rejected, or bytes were left over\n"
-    "  2  a usage error, an input that cannot be read, or a failed write\n"
-    "\n"
-    "Examples:\n"
-    "  quorvex-cli --type=float --value=0.1\n"
-    "  quorvex-cli dump -t long-double --stride=16 values.bin\n"
-    "  printf '0.1\\n2.5\\n' | quorvex-cli encode --raw | quorvex-cli dump\n";
+    "  2  a usage error, an input that cannot be read, or a failed write\n";
 
 }  // namespace
 
 int print_help(const CliEnvironment& env) { return write_standard_output(env, kHelp); }
 
 int print_version(const CliEnvironment& env) {
-  const std::string text = std::string("quorvex-cli (Quorvex) ") + QUORVEX_VERSION +
-                           "\n"
-                           "Copyright (C) 2026 the Quorvex developers\n"
-                           "License: Apache License 2.0 <https://www.apache.org/licenses/LICENSE-2.0>\n";
-  return write_standard_output(env, text);
+  return write_standard_output(env,
+                               "quorvex-cli (Quorvex) " QUORVEX_VERSION "\n" QUORVEX_COPYRIGHT "\n" QUORVEX_LICENSE "\n");
 }
 
 int usage_error(const CliEnvironment& env, std::string_view message) {

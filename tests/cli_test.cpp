@@ -75,6 +75,18 @@ TEST(Cli, HelpPrintsTheUsage) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(Cli, VersionPrintsThreeLines) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"-t", "short", "--version", "-v", "1"}}) {
+    const CliRun r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quorvex-cli (Quorvex) " QUORVEX_VERSION "\n"
+                     "Copyright (C) 2026 the Quorvex developers\n"
+                     "License: Apache License 2.0 <https://www.apache.org/licenses/LICENSE-2.0>\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(Cli, TextsAreBytes) {
   const CliRun r = run({"-x", "12 34 \xc3\xa9"});
   EXPECT_EQ(r.status, 1);
@@ -136,23 +148,13 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrongInOneLine) {
   }
 }
 
-TEST(CliOptions, VersionNamesTheBuildsVersion) {
-  const CliRun r = run({"--version"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("quorvex-cli (Quorvex) ") + QUORVEX_VERSION +
-                       "\n"
-                       "Copyright (C) 2026 the Quorvex developers\n"
-                       "License: Apache License 2.0 <https://www.apache.org/licenses/LICENSE-2.0>\n");
-  EXPECT_EQ(r.err, "");
-}
-
 TEST(CliOptions, HelpDescribesEveryFormAndOption) {
   const CliRun r = run({"--help"});
   for (const char* text :
        {"Usage: quorvex-cli [ACTION]...\n", "  or:  quorvex-cli dump [OPTION]... [FILE]\n",
         "  or:  quorvex-cli encode [OPTION]... [FILE]\n", "-t, --type=T", "-x, --hex=TEXT", "-s, --swapped=TEXT",
         "-v, --value=TEXT", "-h, --help", "--version", "--stride=N", "--big-endian", "--offset=N", "--count=N",
-        "--raw", "--strict", "-tfloat", "\nExit status:\n", "\nExamples:\n"})
+        "--raw", "--strict", "-tfloat", "\nExit status:\n"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   std::size_t widest = 0;
   for (std::size_t begin = 0, end; (end = r.out.find('\n', begin)) != std::string::npos; begin = end + 1)

@@ -10,7 +10,9 @@ a fixed splitmix64 stream, so running it again gives the same bytes.
 tools/cli-corpus.txt holds one action sequence a line, as a JSON array of
 quorvex-cli arguments; each character stands for one byte (code points 0 to
 255, so "\\u00ff" is the byte ff).  The operations seeds are the hand-made
-sequences below in the input format of fuzz/operations_fuzz.cpp; the
+sequences below in the input format of fuzz/operations_fuzz.cpp, with
+stepping to the neighbours above and below ("up", "down", which the CLI
+does not have) from the hex texts of each type mode; the
 conversions seeds are the encodings and texts below in the input format of
 fuzz/conversions_fuzz.cpp; the streams seeds are files of those encodings
 and lines of those texts in the input format of fuzz/streams_fuzz.cpp.
@@ -205,6 +207,20 @@ def cli_corpus():
 # --- fuzz seeds --------------------------------------------------------------
 
 OPERATION_CODES = {"-t": 0, "-x": 1, "-s": 2, "-v": 3}
+STEP_CODES = {"up": 0x84, "down": 0x80}
+
+
+def step_sequences():
+    """From each hex text of each type mode: up twice, down three times, up
+    again; and the same from a Value commit of each type's texts."""
+    steps = ["up", "up", "down", "down", "down", "up"]
+    seqs = []
+    for t in TYPES:
+        for h in HEX[t]:
+            seqs.append(["-t", t, "-x", h] + steps)
+        for v in VALUES[t][:6]:
+            seqs.append(["-t", t, "-v", v] + steps)
+    return seqs
 
 
 def encode_operations(seq):
@@ -212,6 +228,10 @@ def encode_operations(seq):
     out = bytearray()
     i = 0
     while i < len(seq):
+        if seq[i] in STEP_CODES:
+            out.append(STEP_CODES[seq[i]])
+            i += 1
+            continue
         option, arg = seq[i].split("=", 1) if "=" in seq[i] else (seq[i], None)
         if arg is None:
             i += 1
@@ -281,7 +301,7 @@ def main():
     with open(ROOT / "tools" / "cli-corpus.txt", "w", encoding="ascii", newline="\n") as f:
         for s in seqs:
             f.write(json.dumps(s) + "\n")
-    hand_made = [s for s in EXAMPLES + systematic()]
+    hand_made = EXAMPLES + systematic() + step_sequences()
     write_seeds(ROOT / "fuzz" / "corpus" / "operations", [encode_operations(s) for s in hand_made])
     write_seeds(ROOT / "fuzz" / "corpus" / "conversions", conversion_seeds())
     write_seeds(ROOT / "fuzz" / "corpus" / "streams", stream_seeds())

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "main_dialog.h"
 #include "warning_alarm.h"
 
 namespace quorvex::ui::testing {
@@ -27,6 +28,30 @@ class AlarmCounter {
  private:
   static void count() { ++alarms; }
   WarningAlarm previous_;
+};
+
+// The main dialog as the program opens it, shown, with the warning alarms
+// counted while it exists.
+struct OpenMainDialog {
+  OpenMainDialog() { dialog.show(); }
+  AlarmCounter alarms;
+  MainDialog dialog;
+};
+
+// Gives the application font this point size while it exists.
+class ApplicationPointSize {
+ public:
+  explicit ApplicationPointSize(int points) : previous_(QApplication::font()) {
+    QFont sized = previous_;
+    sized.setPointSize(points);
+    QApplication::setFont(sized);
+  }
+  ~ApplicationPointSize() { QApplication::setFont(previous_); }
+  ApplicationPointSize(const ApplicationPointSize&) = delete;
+  ApplicationPointSize& operator=(const ApplicationPointSize&) = delete;
+
+ private:
+  QFont previous_;
 };
 
 // Once a modal window other than `current` is active, calls `act` with it.
