@@ -9,6 +9,7 @@
 #include "commit.h"
 #include "dump.h"
 #include "encode.h"
+#include "explain.h"
 #include "options.h"
 #include "usage.h"
 
@@ -16,10 +17,11 @@ namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Help, Version };
+enum ActionOption { Type, Hex, Swapped, Value, Explain, Help, Version };
 constexpr OptionSpec kActionOptions[] = {
-    {Type, 't', "type", true},   {Hex, 'x', "hex", true},   {Swapped, 's', "swapped", true},
-    {Value, 'v', "value", true}, {Help, 'h', "help", false}, {Version, 0, "version", false},
+    {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
+    {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Help, 'h', "help", false},
+    {Version, 0, "version", false},
 };
 
 struct Subcommand {
@@ -36,16 +38,23 @@ struct Action {
   std::string_view text;  // in argv
 };
 
+struct ActionRequest {
+  std::vector<Action> actions;
+  bool explain = false;  // --explain, wherever it stands
+};
+
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
-Parsed<std::vector<Action>> parse(int argc, char* const argv[]) {
-  std::vector<Action> actions;
+Parsed<ActionRequest> parse(int argc, char* const argv[]) {
+  ActionRequest request;
+  std::vector<Action>& actions = request.actions;
   OptionScanner scan(argc, argv, kActionOptions);
   for (ScannedOption o; scan.next(o);) {
     const std::string_view argument = o.argument != nullptr ? o.argument : "";
     switch (o.id) {
       case Help: return Shown::Help;
       case Version: return Shown::Version;
+      case Explain: request.explain = true; break;
       case Type:
         if (const std::optional<TypeMode> mode = type_mode_named(argument))
           actions.push_back({ActionKind::Type, *mode, {}, {}});
@@ -70,7 +79,7 @@ Parsed<std::vector<Action>> parse(int argc, char* const argv[]) {
     }
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
-  return actions;
+  return request;
 }
 
 // The dialog's four texts.
@@ -91,11 +100,13 @@ struct Fields {
   }
 };
 
-// What the actions print: the four texts, then anything an action adds
-// after them.
-std::string result_text(const Fields& fields) {
-  return "Hex: " + fields.hex + "\n" + "Hex - byteswapped: " + fields.swapped + "\n" + "Value: " + fields.value +
-         "\n" + "Type: " + fields.label + "\n";
+// What the actions print: the four texts, then the anatomy of the stored
+// bytes when --explain asks for it.
+std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, bool explain) {
+  std::string text = "Hex: " + fields.hex + "\n" + "Hex - byteswapped: " + fields.swapped + "\n" +
+                     "Value: " + fields.value + "\n" + "Type: " + fields.label + "\n";
+  if (explain) text += explain_text(store, mode);
+  return text;
 }
 
 int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
@@ -109,7 +120,8 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
   fields.apply(initial_refresh(store));
 
   int status = kExitSuccess;
-  for (const Action& action : std::get<std::vector<Action>>(parsed)) {
+  const ActionRequest& request = std::get<ActionRequest>(parsed);
+  for (const Action& action : request.actions) {
     if (action.kind == ActionKind::Type) {
       fields.apply(select_type_mode(store, mode, action.mode));
       continue;
@@ -123,7 +135,7 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
     }
     fields.apply(outcome);
   }
-  return std::max(status, write_standard_output(env, result_text(fields)));
+  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request.explain)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commit.h"
+#include "encoding_anatomy.h"
 #include "hex_text.h"
 #include "options.h"
 #include "ordered_workers.h"
@@ -17,17 +18,24 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Type, Stride, BigEndian, Offset, Count, Help, Version };
+enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Help, Version };
 constexpr OptionSpec kDumpOptions[] = {
     {Type, 't', "type", true},          {Stride, 0, "stride", true}, {BigEndian, 0, "big-endian", false},
-    {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Class, 0, "class", false},
+    {Help, 'h', "help", false},         {Version, 0, "version", false},
 };
+
+static_assert([] {
+  for (const EncodingClassInfo& info : kEncodingClasses)
+    if (info.name.size() > kMaxClassName) return false;
+  return true;
+}(), "kMaxClassName must hold every class name");
 
 struct DumpRequest {
   TypeMode mode = TypeMode::Double;
   ValueLayout layout;
   bool big_endian = false;
+  DumpColumns columns = DumpColumns::Value;
   const char* file = nullptr;
 };
 
@@ -50,7 +58,7 @@ struct DumpSlot {
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* bytes = values.data() + i * n;
       for (std::size_t k = 0; k < n; ++k) store.bytes[k] = r.big_endian ? bytes[n - 1 - k] : bytes[k];
-      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode);
+      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.columns);
     }
   }
 };
@@ -76,6 +84,7 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
         else request.layout.count = *value;
         break;
       case BigEndian: request.big_endian = true; break;
+      case Class: request.columns = DumpColumns::ValueAndClass; break;
       case Help: return Shown::Help;
       case Version: return Shown::Version;
       case kOperand:
@@ -121,12 +130,17 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 
 }  // namespace
 
-void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, TypeMode mode) {
+void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, TypeMode mode,
+                      DumpColumns columns) {
   append_hex(out, offset, 8);
   out.push_back('\t');
   out.append(format_reversed(store, type_mode_info(mode)->bytes).view());
   out.push_back('\t');
   out.append(value_text(store, mode, LongDoubleText::Selection).view());
+  if (columns == DumpColumns::ValueAndClass) {
+    out.push_back('\t');
+    out.append(encoding_anatomy(store, mode)->class_name);
+  }
   out.push_back('\n');
 }
 

@@ -154,7 +154,7 @@ TEST(CliOptions, HelpDescribesEveryFormAndOption) {
        {"Usage: quorvex-cli [ACTION]...\n", "  or:  quorvex-cli dump [OPTION]... [FILE]\n",
         "  or:  quorvex-cli encode [OPTION]... [FILE]\n", "-t, --type=T", "-x, --hex=TEXT", "-s, --swapped=TEXT",
         "-v, --value=TEXT", "-h, --help", "--version", "--stride=N", "--big-endian", "--offset=N", "--count=N",
-        "--raw", "--strict", "-tfloat", "\nExit status:\n"})
+        "--raw", "--strict", "--explain", "--class", "-tfloat", "\nExit status:\n"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   std::size_t widest = 0;
   for (std::size_t begin = 0, end; (end = r.out.find('\n', begin)) != std::string::npos; begin = end + 1)
