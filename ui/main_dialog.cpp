@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <optional>
 
 #include "about_help_dialog.h"
+#include "anatomy_tooltip.h"
 #include "caption_width.h"
 #include "entry_field.h"
 #include "icon.h"
@@ -14,12 +17,32 @@
 #include "resources/dialogs.h"
 #include "resources/menu.h"
 #include "type_mode.h"
+#include "value_step.h"
+#include "warning_alarm.h"
 
 namespace quorvex::ui {
 
 namespace {
 
 constexpr FieldId kEntryFields[] = {FieldId::Hex, FieldId::Swapped, FieldId::Value};
+
+// The keys that step the stored value, in any of the three fields; the
+// arrows of the keypad too.
+struct StepKey {
+  QKeyCombination key;
+  StepDirection direction;
+};
+constexpr StepKey kStepKeys[] = {
+    {Qt::ControlModifier | Qt::Key_Up,   StepDirection::Up},
+    {Qt::ControlModifier | Qt::Key_Down, StepDirection::Down},
+};
+
+std::optional<StepDirection> step_direction(const QKeyEvent& key) {
+  const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+  for (const StepKey& step : kStepKeys)
+    if (step.key == pressed) return step.direction;
+  return std::nullopt;
+}
 
 QString to_qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -120,8 +143,22 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainDialog::field_event(FieldId id, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) field_notification(id);
-  return false;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      field_notification(id);
+      return false;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+      const std::optional<StepDirection> direction = step_direction(*static_cast<QKeyEvent*>(event));
+      if (!direction) return false;
+      // Claimed before any shortcut of the dialog, so that the press comes here.
+      event->accept();
+      if (event->type() == QEvent::KeyPress) step(*direction);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 void MainDialog::commit_active_field() {
@@ -129,6 +166,14 @@ void MainDialog::commit_active_field() {
   if (!edit) return;
   const QString text = edit->read_text();
   carry_out(commit(store_, mode_, active_, core_field_text(text)), text);
+}
+
+void MainDialog::step(StepDirection direction) {
+  const std::optional<Outcome> outcome = step_value(store_, mode_, direction);
+  if (outcome)
+    carry_out(*outcome, QString());
+  else
+    sound_warning_alarm();
 }
 
 void MainDialog::quit() { done(kQuitResult); }
@@ -141,9 +186,15 @@ void MainDialog::carry_out(const Outcome& outcome, const QString& read_text) {
   }
   for (const FieldUpdate& update : outcome.updates)
     if (EntryField* edit = field(update.field)) edit->write_text(to_qstring(update.text));
+  write_tooltips();
   if (outcome.label) type_label_->setText(to_qstring(*outcome.label));
   if (outcome.error) show_error_report(read_text);
   if (outcome.focus) field(*outcome.focus)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainDialog::write_tooltips() {
+  const QString tooltip = anatomy_tooltip(store_, mode_);
+  for (const FieldId id : kEntryFields) field(id)->setToolTip(tooltip);
 }
 
 void MainDialog::show_error_report(const QString& text) {

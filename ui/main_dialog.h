@@ -8,9 +8,17 @@
 //
 // Every text the program writes into a field goes through carry_out, and
 // every event of a field passes field_event before the field sees it.
+//
+// The three fields carry the anatomy of the stored encoding as their
+// tooltip (anatomy_tooltip.h), rewritten with every outcome carried out.
+// Ctrl+Up and Ctrl+Down in any of them step the stored value to its
+// neighbour above or below, as committing the neighbour's Hex text would,
+// and leave the focus and the active field as they were; where there is no
+// neighbour the warning alarm sounds and nothing changes.
 #pragma once
 
 #include "commit.h"
+#include "encoding_anatomy.h"
 #include "menu_bar.h"
 #include "template_dialog.h"
 
@@ -54,11 +62,15 @@ class MainDialog final : public TemplateDialog {
   bool field_event(FieldId id, QEvent* event);
 
   void commit_active_field();
+  // Ctrl+Up and Ctrl+Down.
+  void step(StepDirection direction);
   void quit();
   // Carries out a core outcome; `read_text` is the committed field's text
   // as read, shown by an error report.
   void carry_out(const Outcome& outcome, const QString& read_text);
   void show_error_report(const QString& text);
+  // The three fields' tooltip, from the store as the type mode reads it.
+  void write_tooltips();
 
   EntryField* const hex_;
   EntryField* const swapped_;

@@ -40,13 +40,10 @@ using ControlTexts = QMap<int, QString>;  // control id -> text
 
 }  // namespace
 
-class MainDialogTest : public QObject {
+class MainDialogTest : public OpenDialogTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<OpenMainDialog> open_;
-  MainDialog* dialog_ = nullptr;
-
   EntryField* field(FieldId id) const { return dialog_->field(id); }
   QString text(FieldId id) const { return field(id)->text(); }
   QPushButton* button(int id) const { return qobject_cast<QPushButton*>(dialog_->control(id)); }
@@ -104,14 +101,6 @@ class MainDialogTest : public QObject {
   }
 
  private slots:
-  void init() {
-    open_ = std::make_unique<OpenMainDialog>();
-    dialog_ = &open_->dialog;
-    QVERIFY(QTest::qWaitForWindowActive(dialog_));
-  }
-
-  void cleanup() { open_.reset(); }
-
   void start_up() {
     QCOMPARE(dialog_->windowTitle(), QStringLiteral("Quorvex"));
     QVERIFY(dialog_->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -47,13 +47,10 @@ QAction* paste_item(const QMenu* menu) {
 
 }  // namespace
 
-class PasteTest : public QObject {
+class PasteTest : public OpenDialogTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<OpenMainDialog> open_;
-  MainDialog* dialog_ = nullptr;
-
   EntryField* field(FieldId id) const { return dialog_->field(id); }
 
   // Empties the field; the clipboards are set afterwards, since selecting
@@ -100,14 +97,6 @@ class PasteTest : public QObject {
   }
 
  private slots:
-  void init() {
-    open_ = std::make_unique<OpenMainDialog>();
-    dialog_ = &open_->dialog;
-    QVERIFY(QTest::qWaitForWindowActive(dialog_));
-  }
-
-  void cleanup() { open_.reset(); }
-
   // The rule on its own: `kept` characters stay, `pasted` goes in.
   void fitting_paste_rule_data() {
     QTest::addColumn<int>("kept");
