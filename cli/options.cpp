@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <array>
 
 #include "char_classes.h"
 #include "text_buffer.h"
@@ -12,18 +11,6 @@ namespace {
 // getopt_long hands back a long option as this plus its index, whether or
 // not it has a short name too, so that its errors name it as typed.
 constexpr int kLongOptionBase = 256;
-
-struct TypeName {
-  std::string_view name;
-  TypeMode mode;
-};
-constexpr std::array<TypeName, 5> kTypeNames{{
-    {"short", TypeMode::Short},
-    {"long", TypeMode::Long},
-    {"float", TypeMode::Float},
-    {"double", TypeMode::Double},
-    {"long-double", TypeMode::LongDouble},
-}};
 
 }  // namespace
 
@@ -106,18 +93,6 @@ std::string OptionScanner::long_option_error(bool missing_argument, int code, co
     }
   if (count > 1 && !name.empty()) return "option " + quoted(element) + " is ambiguous: " + matches;
   return "unknown option " + quoted(element);
-}
-
-std::optional<TypeMode> type_mode_named(std::string_view name) {
-  for (const TypeName& t : kTypeNames)
-    if (name == t.name) return t.mode;
-  return std::nullopt;
-}
-
-std::string_view type_mode_name(TypeMode mode) {
-  for (const TypeName& t : kTypeNames)
-    if (mode == t.mode) return t.name;
-  return {};
 }
 
 std::optional<std::uint64_t> parse_count(std::string_view text) {

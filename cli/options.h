@@ -60,11 +60,6 @@ class OptionScanner {
   std::string error_;
 };
 
-// "short", "long", "float", "double", "long-double".
-std::optional<TypeMode> type_mode_named(std::string_view name);
-// The name type_mode_named reads: "long-double" for TypeMode::LongDouble.
-std::string_view type_mode_name(TypeMode mode);
-
 // A byte or value count: decimal digits, or hex digits after 0x or 0X; no
 // sign, no white space, at most 2^64 - 1.  "4096", "0x1000" -> 4096.
 std::optional<std::uint64_t> parse_count(std::string_view text);

@@ -10,18 +10,6 @@ namespace quorvex::ui {
 
 namespace {
 
-struct CliTypeName {
-  TypeMode mode;
-  std::string_view name;
-};
-constexpr std::array<CliTypeName, 5> kCliTypeNames{{
-    {TypeMode::Short,      "short"},
-    {TypeMode::Long,       "long"},
-    {TypeMode::Float,      "float"},
-    {TypeMode::Double,     "double"},
-    {TypeMode::LongDouble, "long-double"},
-}};
-
 // The classes that denote no value, so that the command shows no exact
 // value for them, only the rest of the anatomy.
 constexpr std::array kClassesWithoutValue{
@@ -41,12 +29,6 @@ void add_line(QString& out, QStringView label, const QString& text) {
 }
 
 }  // namespace
-
-std::string_view cli_type_name(TypeMode mode) {
-  for (const CliTypeName& t : kCliTypeNames)
-    if (t.mode == mode) return t.name;
-  return {};
-}
 
 QString shell_quoted(std::string_view word) {
   QString quoted = QStringLiteral("'");
@@ -71,7 +53,7 @@ QString anatomy_tooltip(const ValueStore& store, TypeMode mode) {
   }
 
   const QString command = QStringLiteral("quorvex-cli -t %1 -x %2 --explain")
-                              .arg(to_qstring(cli_type_name(mode)),
+                              .arg(to_qstring(info->command_name),
                                    shell_quoted(format_reversed(store, info->bytes)));
   const bool has_value = std::find(kClassesWithoutValue.begin(), kClassesWithoutValue.end(),
                                    anatomy->encoding_class) == kClassesWithoutValue.end();

@@ -31,10 +31,6 @@ namespace quorvex::ui {
 // one of the five flags.
 QString anatomy_tooltip(const ValueStore& store, TypeMode mode);
 
-// The --type name quorvex-cli knows `mode` by: "short", "long", "float",
-// "double", "long-double"; empty for any other int.
-std::string_view cli_type_name(TypeMode mode);
-
 // `word` as one word of a POSIX shell command line, whatever it holds: in
 // single quotes, each single quote in it written as '\''.
 //   ab c -> 'ab c';  it's -> 'it'\''s'

@@ -14,11 +14,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "anatomy_tooltip.h"
-#include "cli.h"
 #include "dialog_driver.h"
 #include "encoding_anatomy.h"
 #include "entry_field.h"
@@ -207,8 +206,8 @@ class AnatomyTooltipTest : public OpenDialogTest {
   }
 
   // The command is one a shell runs as it reads: quorvex-cli with the type
-  // and the Hex text as single words, and quorvex-cli reads the same bytes
-  // as the same type from them.
+  // and the Hex text as single words; run, it shows the same bytes as the
+  // same type, and the anatomy lines the tooltip shows.
   void command_for_the_shell_data() {
     QTest::addColumn<int>("view_item");
     QTest::addColumn<QString>("hex");
@@ -223,16 +222,17 @@ class AnatomyTooltipTest : public OpenDialogTest {
     QFETCH(QString, hex);
     commit_hex(*dialog_, view_item, hex);
     const TypeModeInfo& info = *type_mode_for_menu_item(view_item);
-    const QStringList words = command_words(dialog_->field(FieldId::Value)->toolTip());
-    QCOMPARE(words, (QStringList{"-t", kCliTypes[info.mode], "-x", hex, "--explain"}));
+    const QString tooltip = dialog_->field(FieldId::Value)->toolTip();
+    QCOMPARE(command_words(tooltip), (QStringList{"-t", kCliTypes[info.mode], "-x", hex, "--explain"}));
 
-    std::vector<std::string> args;
-    for (const QString& word : words.mid(0, 4)) args.push_back(word.toStdString());
-    std::ostringstream out, err;
-    QCOMPARE(run_cli(args, out, err), 0);
-    const QStringList printed = QString::fromStdString(out.str()).split(u'\n');
+    const QString line = tooltip.section(u'\n', -1);
+    const QString arguments = line.mid(line.indexOf(QStringLiteral("quorvex-cli")) + int(std::strlen("quorvex-cli")));
+    const QStringList printed = bash(QStringLiteral("'" QUORVEX_CLI "'") + arguments).split(u'\n');
     QVERIFY2(printed.contains("Hex: " + hex), qPrintable(printed.join(u'|')));
     QVERIFY2(printed.contains("Type: " + qstring(info.label)), qPrintable(printed.join(u'|')));
+    // The tooltip's lines but the last are the printed anatomy's first lines.
+    const QStringList anatomy = tooltip.split(u'\n').mid(0, tooltip.count(u'\n'));
+    QCOMPARE(printed.mid(4, anatomy.size()), anatomy);
   }
 
   // Any word comes through a shell as one word, exactly.
