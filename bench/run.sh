@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them all: the core's operations
+# Builds the benchmarks in Release (the bench preset) and runs them all: the core's operations
 # beside the C library's conversions, the conversions beside the peer
 # libraries (one table per peer), then the dialog's start-up beside a bare
 # dialog (when the dialog is built).  The repetitions of all benchmarks of a
@@ -16,8 +16,8 @@ repetitions=${REPETITIONS:-7}
 ui=OFF
 [ -f "$root/ui/CMakeLists.txt" ] && ui=ON
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BUILD_TESTS=OFF \
-  -DQUORVEX_BUILD_UI=$ui -DQUORVEX_BUILD_BENCH=ON >/dev/null
+# The bench preset, in the folder asked for.
+(cd "$root" && cmake --preset bench -B "$build" -DQUORVEX_BUILD_UI=$ui >/dev/null)
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 
 interleaved=(--benchmark_min_time=0.05 --benchmark_repetitions="$repetitions"

@@ -1,108 +1,85 @@
 #include "cli.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <variant>
+#include <vector>
 
 #include "commit.h"
+#include "dump.h"
+#include "encode.h"
+#include "explain.h"
+#include "options.h"
+#include "usage.h"
 
 namespace quorvex {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: quorvex-cli [ACTION]...\n"
-    "Shows one value of an x86 numeric type as hex bytes (most significant first),\n"
-    "the same bytes in memory order, and decimal text. The actions are applied in\n"
-    "order to the initial value, the Double e, as the dialog would apply them.\n"
-    "\n"
-    "  -t, --type T          view the stored bytes as type T: short, long, float,\n"
-    "                        double or long-double (long-double converts the Double)\n"
-    "  -x, --hex TEXT        commit TEXT into the Hex field\n"
-    "  -s, --swapped TEXT    commit TEXT into the Swapped field (memory order)\n"
-    "  -v, --value TEXT      commit TEXT into the Value field\n"
-    "  -h, --help            show this help and exit\n"
-    "\n"
-    "Each TEXT holds at most 34 characters. Exit status: 0 when every commit was\n"
-    "accepted, 1 when one was rejected, 2 on a usage error.\n";
-
-struct TypeName {
-  std::string_view name;
-  TypeMode mode;
+enum ActionOption { Type, Hex, Swapped, Value, Explain, Help, Version };
+constexpr OptionSpec kActionOptions[] = {
+    {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
+    {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Help, 'h', "help", false},
+    {Version, 0, "version", false},
 };
-constexpr std::array<TypeName, 5> kTypeNames{{
-    {"short", TypeMode::Short},
-    {"long", TypeMode::Long},
-    {"float", TypeMode::Float},
-    {"double", TypeMode::Double},
-    {"long-double", TypeMode::LongDouble},
-}};
+
+struct Subcommand {
+  std::string_view name;
+  int (*run)(int argc, char* const argv[], const CliEnvironment& env);
+};
+constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}};
 
 enum class ActionKind { Type, Commit };
 struct Action {
   ActionKind kind;
   TypeMode mode{};
   FieldId field{};
-  std::string text;
+  std::string_view text;  // in argv
 };
 
-struct OptionName {
-  std::string_view short_name;
-  std::string_view long_name;
-  ActionKind kind;
-  FieldId field;
-};
-constexpr std::array<OptionName, 4> kOptions{{
-    {"-t", "--type", ActionKind::Type, FieldId::TypeLabel},
-    {"-x", "--hex", ActionKind::Commit, FieldId::Hex},
-    {"-s", "--swapped", ActionKind::Commit, FieldId::Swapped},
-    {"-v", "--value", ActionKind::Commit, FieldId::Value},
-}};
-
-struct UsageError {
-  std::string message;
+struct ActionRequest {
+  std::vector<Action> actions;
+  bool explain = false;  // --explain, wherever it stands
 };
 
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
-std::variant<std::vector<Action>, UsageError, bool> parse(const std::vector<std::string>& args) {
-  std::vector<Action> actions;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help") return true;
-    std::optional<std::string> inline_value;
-    if (arg.starts_with("--")) {
-      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-        inline_value = std::string(arg.substr(eq + 1));
-        arg = arg.substr(0, eq);
+Parsed<ActionRequest> parse(int argc, char* const argv[]) {
+  ActionRequest request;
+  std::vector<Action>& actions = request.actions;
+  OptionScanner scan(argc, argv, kActionOptions);
+  for (ScannedOption o; scan.next(o);) {
+    const std::string_view argument = o.argument != nullptr ? o.argument : "";
+    switch (o.id) {
+      case Help: return Shown::Help;
+      case Version: return Shown::Version;
+      case Explain: request.explain = true; break;
+      case Type:
+        if (const std::optional<TypeMode> mode = type_mode_named(argument))
+          actions.push_back({ActionKind::Type, *mode, {}, {}});
+        else
+          return UsageError{"unknown type " + quoted(argument)};
+        break;
+      case Hex:
+      case Swapped:
+      case Value:
+        if (argument.size() > kMaxFieldText)
+          return UsageError{"text longer than 34 characters: " + quoted(argument)};
+        actions.push_back({ActionKind::Commit, {},
+                           o.id == Hex ? FieldId::Hex : o.id == Swapped ? FieldId::Swapped : FieldId::Value,
+                           argument});
+        break;
+      case kOperand: {
+        const bool subcommand = std::any_of(std::begin(kSubcommands), std::end(kSubcommands),
+                                            [&](const Subcommand& s) { return s.name == argument; });
+        return UsageError{subcommand ? "the subcommand " + quoted(argument) + " must come first"
+                                     : "unexpected argument " + quoted(argument)};
       }
     }
-    const OptionName* option = nullptr;
-    for (const OptionName& o : kOptions)
-      if (arg == o.short_name || arg == o.long_name) option = &o;
-    if (option == nullptr) return UsageError{"unknown option '" + args[i] + "'"};
-    std::string value;
-    if (inline_value) {
-      value = *inline_value;
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return UsageError{"option '" + std::string(arg) + "' needs an argument"};
-    }
-    if (option->kind == ActionKind::Type) {
-      const TypeName* type = nullptr;
-      for (const TypeName& t : kTypeNames)
-        if (value == t.name) type = &t;
-      if (type == nullptr) return UsageError{"unknown type '" + value + "'"};
-      actions.push_back({ActionKind::Type, type->mode, {}, {}});
-    } else {
-      if (value.size() > kMaxFieldText)
-        return UsageError{"text longer than 34 characters: '" + value + "'"};
-      actions.push_back({ActionKind::Commit, {}, option->field, value});
-    }
   }
-  return actions;
+  if (!scan.error().empty()) return UsageError{scan.error()};
+  return request;
 }
 
 // The dialog's four texts.
@@ -123,18 +100,18 @@ struct Fields {
   }
 };
 
-}  // namespace
+// What the actions print: the four texts, then the anatomy of the stored
+// bytes when --explain asks for it.
+std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, bool explain) {
+  std::string text = "Hex: " + fields.hex + "\n" + "Hex - byteswapped: " + fields.swapped + "\n" +
+                     "Value: " + fields.value + "\n" + "Type: " + fields.label + "\n";
+  if (explain) text += explain_text(store, mode);
+  return text;
+}
 
-int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto parsed = parse(args);
-  if (std::holds_alternative<bool>(parsed)) {
-    out << kUsage;
-    return 0;
-  }
-  if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    err << "quorvex-cli: " << usage->message << "\n" << kUsage;
-    return 2;
-  }
+int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
+  const auto parsed = parse(argc, argv);
+  if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
 
   ValueStore store = initial_store();
   TypeMode mode = kInitialTypeMode;
@@ -142,8 +119,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   fields.label = type_mode_info(mode)->label;
   fields.apply(initial_refresh(store));
 
-  int status = 0;
-  for (const Action& action : std::get<std::vector<Action>>(parsed)) {
+  int status = kExitSuccess;
+  const ActionRequest& request = std::get<ActionRequest>(parsed);
+  for (const Action& action : request.actions) {
     if (action.kind == ActionKind::Type) {
       fields.apply(select_type_mode(store, mode, action.mode));
       continue;
@@ -151,16 +129,22 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     fields.text_of(action.field) = action.text;  // as if typed into the field
     const Outcome outcome = commit(store, mode, action.field, action.text);
     if (outcome.error) {
-      err << kErrorCaption << ": " << outcome.error->view() << "\n";
-      status = 1;
+      // The text as the user gave it, byte for byte, as the dialog shows it.
+      env.standard_error.write(std::string(kErrorCaption) + ": " + std::string(outcome.error->view()) + "\n");
+      status = kExitRejected;
     }
     fields.apply(outcome);
   }
-  out << "Hex: " << fields.hex << "\n"
-      << "Hex - byteswapped: " << fields.swapped << "\n"
-      << "Value: " << fields.value << "\n"
-      << "Type: " << fields.label << "\n";
-  return status;
+  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request.explain)));
+}
+
+}  // namespace
+
+int run_cli(int argc, char* const argv[], const CliEnvironment& env) {
+  if (argc >= 2)
+    for (const Subcommand& s : kSubcommands)
+      if (argv[1] == s.name) return s.run(argc - 1, argv + 1, env);
+  return run_actions(argc, argv, env);
 }
 
 }  // namespace quorvex

@@ -14,4 +14,15 @@ const TypeModeInfo* type_mode_for_menu_item(int command_id) {
   return nullptr;
 }
 
+std::optional<TypeMode> type_mode_named(std::string_view command_name) {
+  for (const TypeModeInfo& info : kTypeModes)
+    if (info.command_name == command_name) return info.mode;
+  return std::nullopt;
+}
+
+std::string_view type_mode_name(TypeMode mode) {
+  const TypeModeInfo* info = type_mode_info(mode);
+  return info != nullptr ? info->command_name : std::string_view{};
+}
+
 }  // namespace quorvex

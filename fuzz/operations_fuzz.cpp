@@ -9,26 +9,41 @@
 //     same bytes again and gives the same texts back;
 //   - selecting Short, Long, Float or Double changes no byte; selecting
 //     Long Double widens the Double in bytes 0 to 7 exactly;
-//   - a commit writes bytes 0 to n-1 only.
+//   - a commit writes bytes 0 to n-1 only;
+//   - stepping to the neighbour above or below (Ctrl+Up, Ctrl+Down) has
+//     the outcome of committing the neighbour's Hex text, without a focus;
+//     the neighbour is a canonical encoding strictly above or below (for
+//     integers: one more or one less, modulo 2^(8 n)); there is no
+//     neighbour exactly for the NaN classes, pseudo-infinity, pseudo-NaN
+//     and the outward step of an infinity, and then nothing changes;
+//   - stepping up then down, and down then up, comes back to the
+//     canonical encoding of the same value (a zero of either sign).
 // Crashes and out-of-bounds reads are the sanitizers' part.
 //
 // Input: a stream of steps.  A step starts with a byte b:
-//   b % 4 == 0   select kTypeModes[(b / 4) % 5]
+//   b % 4 == 0   b < 128: select kTypeModes[(b / 4) % 5];
+//                b >= 128: step the value up when b & 4, otherwise down
 //   b % 4 == 1   commit the Hex field      } with a text: a length byte L,
 //   b % 4 == 2   commit the Swapped field  } then L % 35 bytes (fewer at the
 //   b % 4 == 3   commit the Value field    } end of the input); but when
 //                b & 4, the field's current text is committed again.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "binary_formats.h"
 #include "commit.h"
+#include "encoding_anatomy.h"
+#include "hex_text.h"
 #include "type_mode.h"
+#include "value_step.h"
 #include "value_store.h"
 
 namespace {
@@ -183,6 +198,127 @@ void check_state(const Dialog& dialog) {
   check_hex_round_trip(dialog, FieldId::Swapped);
 }
 
+// --- stepping ------------------------------------------------------------------
+
+// The value the store holds in `mode`, for comparisons: integers as a
+// Finite (or Zero) significand with exponent 0.
+BinaryValue value_of(const ValueStore& store, TypeMode mode) {
+  const auto integer = [](std::int64_t v) {
+    return BinaryValue{v < 0, v == 0 ? ValueClass::Zero : ValueClass::Finite,
+                       v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v), 0};
+  };
+  switch (mode) {
+    case TypeMode::Short: return integer(static_cast<std::int16_t>(read_le(store, 2)));
+    case TypeMode::Long: return integer(static_cast<std::int32_t>(read_le(store, 4)));
+    case TypeMode::Float: return decode_float(static_cast<std::uint32_t>(read_le(store, 4)));
+    case TypeMode::Double: return decode_double(read_le(store, 8));
+    case TypeMode::LongDouble: break;
+  }
+  return decode_extended(read_extended(store));
+}
+
+// -1, 0 or 1 as a is below, equal to or above b; both not NaN.  Zeros of
+// either sign are equal.
+int compare_values(BinaryValue a, BinaryValue b) {
+  const auto sign_of = [](const BinaryValue& v) { return v.kind == ValueClass::Zero ? 0 : v.negative ? -1 : 1; };
+  if (sign_of(a) != sign_of(b)) return sign_of(a) < sign_of(b) ? -1 : 1;
+  if (sign_of(a) == 0) return 0;
+  const int flip = a.negative ? -1 : 1;
+  if (a.kind == ValueClass::Infinity || b.kind == ValueClass::Infinity) {
+    if (a.kind == b.kind) return 0;
+    return (a.kind == ValueClass::Infinity ? 1 : -1) * flip;
+  }
+  // Both finite: the leading bit's weight first, then the aligned significands.
+  const int lead_a = a.exponent + std::bit_width(a.significand), lead_b = b.exponent + std::bit_width(b.significand);
+  if (lead_a != lead_b) return (lead_a < lead_b ? -1 : 1) * flip;
+  const std::uint64_t x = a.significand << std::countl_zero(a.significand);
+  const std::uint64_t y = b.significand << std::countl_zero(b.significand);
+  return x == y ? 0 : (x < y ? -1 : 1) * flip;
+}
+
+bool is_canonical(const ValueStore& store, TypeMode mode) {
+  const std::optional<EncodingAnatomy> a = encoding_anatomy(store, mode);
+  CHECK(a.has_value());
+  switch (a->encoding_class) {
+    case EncodingClass::PseudoDenormal:
+    case EncodingClass::Unnormal:
+    case EncodingClass::PseudoZero:
+    case EncodingClass::PseudoInfinity:
+    case EncodingClass::PseudoNaN: return false;
+    default: return true;
+  }
+}
+
+bool has_no_neighbour(const ValueStore& store, TypeMode mode, StepDirection direction) {
+  const std::optional<EncodingAnatomy> a = encoding_anatomy(store, mode);
+  CHECK(a.has_value());
+  switch (a->encoding_class) {
+    case EncodingClass::QuietNaN:
+    case EncodingClass::SignallingNaN:
+    case EncodingClass::PseudoInfinity:
+    case EncodingClass::PseudoNaN: return true;
+    case EncodingClass::Infinity: return a->sign == (direction == StepDirection::Down);
+    default: return false;
+  }
+}
+
+StepDirection opposite(StepDirection d) { return d == StepDirection::Up ? StepDirection::Down : StepDirection::Up; }
+
+// Steps a copy of the store there and back and checks it returns to the
+// canonical encoding of the value it started from.
+void check_step_round_trip(const Dialog& dialog, StepDirection there) {
+  ValueStore store = dialog.store;
+  if (!step_value(store, dialog.mode, there)) return;
+  CHECK(step_value(store, dialog.mode, opposite(there)).has_value());
+  CHECK(is_canonical(store, dialog.mode));
+  CHECK(compare_values(value_of(store, dialog.mode), value_of(dialog.store, dialog.mode)) == 0);
+  // The canonical encoding is the only one of its value, but for the sign
+  // of zero; so a canonical start comes back as itself.
+  if (is_canonical(dialog.store, dialog.mode) && value_of(store, dialog.mode).kind != ValueClass::Zero)
+    CHECK(store.bytes == dialog.store.bytes);
+}
+
+void step(Dialog& dialog, StepDirection direction) {
+  const Dialog before = dialog;
+  const TypeModeInfo& info = info_of(dialog.mode);
+  const std::optional<FieldText> hex = neighbour_hex_text(dialog.store, dialog.mode, direction);
+  check_step_round_trip(before, StepDirection::Up);
+  check_step_round_trip(before, StepDirection::Down);
+  const std::optional<Outcome> out = step_value(dialog.store, dialog.mode, direction);
+  CHECK(out.has_value() == hex.has_value());
+  CHECK(!out.has_value() == has_no_neighbour(before.store, dialog.mode, direction));
+  if (!out) {
+    CHECK(dialog.store.bytes == before.store.bytes);
+    return;
+  }
+  // The outcome of committing the neighbour's Hex text, but for the focus.
+  ValueStore committed = before.store;
+  Outcome expected = commit(committed, dialog.mode, FieldId::Hex, hex->view());
+  CHECK(!expected.error && expected.focus == FieldId::Hex);
+  expected.focus.reset();
+  CHECK(out->updates == expected.updates);
+  CHECK(!out->focus && !out->error && !out->limits && !out->label);
+  CHECK(dialog.store.bytes == committed.bytes);
+  CHECK(*update_text(*out, FieldId::Hex) == hex->view());
+  check_hex_lengths(*out, info.bytes);
+  CHECK(update_text(*out, FieldId::Value)->size() <= static_cast<std::size_t>(info.value_limit));
+  for (std::size_t i = static_cast<std::size_t>(info.bytes); i < dialog.store.bytes.size(); ++i)
+    CHECK(dialog.store.bytes[i] == before.store.bytes[i]);
+
+  // The neighbour: canonical, and on the right side.
+  CHECK(is_canonical(dialog.store, dialog.mode));
+  const int n = info.bytes;
+  if (dialog.mode == TypeMode::Short || dialog.mode == TypeMode::Long) {
+    const std::uint64_t mask = n == 2 ? 0xffff : 0xffffffff;
+    const std::uint64_t delta = direction == StepDirection::Up ? 1 : mask;
+    CHECK(read_le(dialog.store, n) == ((read_le(before.store, n) + delta) & mask));
+  } else {
+    const int order = compare_values(value_of(dialog.store, dialog.mode), value_of(before.store, dialog.mode));
+    CHECK(order == (direction == StepDirection::Up ? 1 : -1));
+  }
+  dialog.apply(*out);
+}
+
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -213,7 +349,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input input(data, size);
   while (!input.empty()) {
     const std::uint8_t b = input.byte();
-    if (b % 4 == 0) {
+    if (b % 4 == 0 && b >= 128) {
+      step(dialog, (b & 4) ? StepDirection::Up : StepDirection::Down);
+    } else if (b % 4 == 0) {
       select(dialog, kTypeModes[(b / 4) % kTypeModes.size()].mode);
     } else {
       const FieldId field = b % 4 == 1 ? FieldId::Hex : b % 4 == 2 ? FieldId::Swapped : FieldId::Value;

@@ -2,21 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "cli_test_support.h"
+#include "quorvex_version.h"
 
 namespace quorvex {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
+using test::CliRun;
 
-CliRun run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = run_cli(args, out, err);
-  return {status, out.str(), err.str()};
-}
+CliRun run(const std::vector<std::string>& args) { return test::run_with(args); }
 
 TEST(Cli, PrintsTheInitialValue) {
   const CliRun r = run({});
@@ -81,10 +75,123 @@ TEST(Cli, HelpPrintsTheUsage) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(Cli, VersionPrintsThreeLines) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"-t", "short", "--version", "-v", "1"}}) {
+    const CliRun r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quorvex-cli (Quorvex) " QUORVEX_VERSION "\n"
+                     "Copyright (C) 2026 the Quorvex developers\n"
+                     "License: Apache License 2.0 <https://www.apache.org/licenses/LICENSE-2.0>\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(Cli, TextsAreBytes) {
   const CliRun r = run({"-x", "12 34 \xc3\xa9"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "You wrongly entered...: 12 34 \xc3\xa9\n");
+}
+
+// Every GNU form of a command line is the same command as its plain form.
+TEST(CliOptions, GnuFormsAreTheSameCommand) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args plain;
+    std::vector<Args> forms;
+  };
+  for (const Case& c : {
+           Case{{"--type", "float", "--value", "0.1"},
+                {{"-tfloat", "-v0.1"}, {"--type=float", "--value=0.1"}, {"-t", "float", "-v", "0.1", "--"},
+                 {"--ty", "float", "--va=0.1"}, {"--t=float", "--val", "0.1"}}},
+           Case{{"-t", "short", "-s", "1 A2", "-t", "long"},
+                {{"-tshort", "-s1 A2", "-tlong"}, {"--type=short", "--sw=1 A2", "--typ=long"}}},
+           Case{{"-v", "-1.5e-3"}, {{"--value=-1.5e-3"}, {"-v-1.5e-3"}, {"--value", "-1.5e-3"}}},
+           Case{{"-x", "--"}, {{"--hex=--"}, {"-x--"}, {"--hex", "--"}}},  // "--" as a text
+           Case{{"--help"}, {{"-h"}, {"--hel"}, {"-t", "short", "--help", "--bogus"}}},
+           Case{{"--version"}, {{"--vers"}, {"--ve"}, {"-v", "1", "--version"}}},
+       }) {
+    const CliRun plain = run(c.plain);
+    EXPECT_NE(plain.out, "");
+    for (const Args& form : c.forms) {
+      const CliRun r = run(form);
+      EXPECT_EQ(r.status, plain.status) << form[0];
+      EXPECT_EQ(r.out, plain.out) << form[0];
+      EXPECT_EQ(r.err, plain.err) << form[0];
+    }
+  }
+}
+
+TEST(CliOptions, UsageErrorsSayWhatIsWrongInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{{"--h"}, "option '--h' is ambiguous: --hex, --help"},
+           Case{{"--v", "1"}, "option '--v' is ambiguous: --value, --version"},
+           Case{{"--help=yes"}, "option '--help' takes no argument"},
+           Case{{"--bogus=1"}, "unknown option '--bogus=1'"},
+           Case{{"-q"}, "unknown option '-q'"},
+           Case{{"-t"}, "option '-t' needs an argument"},
+           Case{{"-v", "1", "--ty"}, "option '--type' needs an argument"},
+           Case{{"--", "-v", "1"}, "unexpected argument '-v'"},
+           Case{{"-t", "float", "encode"}, "the subcommand 'encode' must come first"},
+           Case{{"dumps"}, "unexpected argument 'dumps'"},
+           Case{{"--type=\x1b[2J\n"}, "unknown type '\\x1b[2J\\x0a'"},
+       }) {
+    const CliRun r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "quorvex-cli: " + c.message + "\n");
+    EXPECT_EQ(r.err.find("Usage: quorvex-cli"), r.err.find('\n') + 1);
+  }
+}
+
+TEST(CliOptions, HelpDescribesEveryFormAndOption) {
+  const CliRun r = run({"--help"});
+  for (const char* text :
+       {"Usage: quorvex-cli [ACTION]...\n", "  or:  quorvex-cli dump [OPTION]... [FILE]\n",
+        "  or:  quorvex-cli encode [OPTION]... [FILE]\n", "-t, --type=T", "-x, --hex=TEXT", "-s, --swapped=TEXT",
+        "-v, --value=TEXT", "-h, --help", "--version", "--stride=N", "--big-endian", "--offset=N", "--count=N",
+        "--raw", "--strict", "--explain", "--class", "-tfloat", "\nExit status:\n"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  std::size_t widest = 0;
+  for (std::size_t begin = 0, end; (end = r.out.find('\n', begin)) != std::string::npos; begin = end + 1)
+    widest = std::max(widest, end - begin);
+  EXPECT_LE(widest, 79u);
+  EXPECT_EQ(run({"dump", "--help"}).out, r.out);
+  EXPECT_EQ(run({"encode", "-h"}).out, r.out);
+}
+
+// A write that fails is reported, whatever else happened; a reader that has
+// gone stops the output quietly.
+TEST(CliOutput, AFailedWriteIsReported) {
+  struct Case {
+    std::vector<std::string> args;
+    int error;
+    std::size_t room;
+    int status;
+    std::string err;
+  };
+  const std::string full = "quorvex-cli: write error: " + test::errno_text(ENOSPC) + "\n";
+  for (const Case& c : {
+           Case{{}, ENOSPC, 0, 2, full},
+           Case{{"-t", "short"}, ENOSPC, 10, 2, full},
+           Case{{"-x", "41"}, EIO, 0, 2,
+                "You wrongly entered...: 41\nquorvex-cli: write error: " + test::errno_text(EIO) + "\n"},
+           Case{{"--help"}, ENOSPC, 100, 2, full},
+           Case{{"--version"}, ENOSPC, 0, 2, full},
+           Case{{}, EPIPE, 0, 0, ""},
+           Case{{"-x", "41"}, EPIPE, 5, 1, "You wrongly entered...: 41\n"},
+       }) {
+    test::RunSetup setup;
+    setup.out_error = c.error;
+    setup.out_room = c.room;
+    const CliRun r = test::run_with(c.args, setup);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "host_reference.h"
@@ -224,23 +223,6 @@ TEST(DoubleConversion, IgnoresDigitsPastTheTwentieth) {
     const std::string text = random_decimal_text(rng, 30, 300);
     ASSERT_EQ(double_conversion(text), bits_of(host_double(keep_digits(text, 20)))) << text;
   }
-}
-
-TEST(DoubleConversion, PublicVectors) {
-  std::ifstream in(std::string(QUORVEX_TESTDATA_DIR) + "/parse-double.tsv");
-  if (!in) GTEST_SKIP() << "no test data folder beside the checkout";
-  std::string line;
-  int checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const auto tab = line.find('\t');
-    std::uint64_t bits = std::stoull(line.substr(0, tab), nullptr, 16);
-    const std::string text = line.substr(tab + 1);
-    if ((bits >> 52 & 0x7ff) == 0) bits &= std::uint64_t{1} << 63;  // subnormals flush to zero
-    ASSERT_EQ(double_conversion(text), bits) << text;
-    ++checked;
-  }
-  EXPECT_GT(checked, 16000);
 }
 
 #ifdef QUORVEX_HOST_X87

@@ -25,6 +25,7 @@ TEST(HexText, FormatsLeadingBytesBothWays) {
 }
 
 struct ValidationCase {
+  const char* name;  // the case's name in the test list
   const char* text;
   int n;
   bool valid;
@@ -37,31 +38,32 @@ TEST_P(HexValidation, AcceptsExactlyNByteGroups) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HexValidation, testing::Values(
-    ValidationCase{"1 A2", 2, true},
-    ValidationCase{"  12   34  ", 2, true},
-    ValidationCase{"12\t34", 2, true},
-    ValidationCase{"\n12\v34\f\r", 2, true},
-    ValidationCase{"a B", 2, true},
-    ValidationCase{"1234", 2, false},          // four digits in a row
-    ValidationCase{"123 4", 2, false},         // three digits
-    ValidationCase{"0x12 34", 2, false},
-    ValidationCase{"12,34", 2, false},
-    ValidationCase{"12:34", 2, false},
-    ValidationCase{"-1 2", 2, false},
-    ValidationCase{"12", 2, false},            // one group
-    ValidationCase{"12 34 56", 2, false},      // three groups
-    ValidationCase{"", 2, false},
-    ValidationCase{"    ", 2, false},
-    ValidationCase{"1g 2", 2, false},
-    ValidationCase{"12 \x80 34", 2, false},    // codes above 127 are no white space
-    ValidationCase{"12 34\xa0", 2, false},
-    ValidationCase{"01 02 03 04", 4, true},
-    ValidationCase{"01 02 03 04", 2, false},
-    ValidationCase{"01 02 03 04", 8, false},
-    ValidationCase{"01 02 03 04", 10, false},
-    ValidationCase{"69 57 14 8b 0a bf 05 40 ", 8, true},
-    ValidationCase{"69 57 14 8b 0a bf 05 40", 8, true},
-    ValidationCase{"0 1 2 3 4 5 6 7 8 9", 10, true}));
+    ValidationCase{"OneAndTwoDigitGroups", "1 A2", 2, true},
+    ValidationCase{"SpacesAroundAndBetween", "  12   34  ", 2, true},
+    ValidationCase{"TabBetween", "12\t34", 2, true},
+    ValidationCase{"OtherWhiteSpaceAround", "\n12\v34\f\r", 2, true},
+    ValidationCase{"LowerAndUpperCase", "a B", 2, true},
+    ValidationCase{"FourDigitsInARow", "1234", 2, false},
+    ValidationCase{"ThreeDigits", "123 4", 2, false},
+    ValidationCase{"ZeroXPrefix", "0x12 34", 2, false},
+    ValidationCase{"CommaBetween", "12,34", 2, false},
+    ValidationCase{"ColonBetween", "12:34", 2, false},
+    ValidationCase{"MinusSign", "-1 2", 2, false},
+    ValidationCase{"OneGroup", "12", 2, false},
+    ValidationCase{"ThreeGroups", "12 34 56", 2, false},
+    ValidationCase{"Empty", "", 2, false},
+    ValidationCase{"OnlySpaces", "    ", 2, false},
+    ValidationCase{"NonHexLetter", "1g 2", 2, false},
+    ValidationCase{"Code80IsNoWhiteSpace", "12 \x80 34", 2, false},  // codes above 127 are no white space
+    ValidationCase{"CodeA0IsNoWhiteSpace", "12 34\xa0", 2, false},
+    ValidationCase{"FourGroupsForFour", "01 02 03 04", 4, true},
+    ValidationCase{"FourGroupsForTwo", "01 02 03 04", 2, false},
+    ValidationCase{"FourGroupsForEight", "01 02 03 04", 8, false},
+    ValidationCase{"FourGroupsForTen", "01 02 03 04", 10, false},
+    ValidationCase{"SwappedTextWithItsTrailingSpace", "69 57 14 8b 0a bf 05 40 ", 8, true},
+    ValidationCase{"EightGroupsForEight", "69 57 14 8b 0a bf 05 40", 8, true},
+    ValidationCase{"TenOneDigitGroupsForTen", "0 1 2 3 4 5 6 7 8 9", 10, true}),
+    [](const testing::TestParamInfo<ValidationCase>& info) { return std::string(info.param.name); });
 
 TEST(HexText, ParsesGroupsIntoTheStoreInEitherOrder) {
   ValueStore reversed = initial_store();

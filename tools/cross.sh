@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the core, its tests and quorvex-cli for another processor in
-# build-ARCH/, runs the tests there under qemu (cmake/ARCH-linux-gnu.cmake
-# tells ctest how), then runs quorvex-cli of that build and of a native one
-# (build-cross-host/) over tools/cli-corpus.txt: standard output, standard
-# error and exit status must be the same, byte for byte.
+# build-ARCH/ (the ARCH and ARCH-host presets), runs the tests there under
+# qemu (cmake/ARCH-linux-gnu.cmake tells ctest how), then runs quorvex-cli
+# of that build and of a native one (build-ARCH/host/) over
+# tools/cli-corpus.txt: standard output, standard error and exit status
+# must be the same, byte for byte.
 #   aarch64   little-endian, long double not the x87 format
 #   s390x     big-endian: the byte order of the host is not the store's
 #
@@ -17,23 +18,19 @@ case "$arch" in
   s390x) cross_packages=(g++-s390x-linux-gnu libc6-dev-s390x-cross); machine="IBM S/390"; endian=big ;;
   *) echo "usage: tools/cross.sh aarch64|s390x" >&2; exit 2 ;;
 esac
-prefix=$arch-linux-gnu
-build=build-$arch
-host=build-cross-host
 
-tools/ensure-packages g++ "${cross_packages[@]}" qemu-user libgtest-dev cmake make locales
+tools/ensure-packages g++ "${cross_packages[@]}" qemu-user libgtest-dev cmake make help2man locales
 command -v python3 >/dev/null || tools/ensure-packages python3
-sysroot=/usr/$prefix  # the target's C and C++ libraries, for qemu
+sysroot=/usr/$arch-linux-gnu  # the target's C and C++ libraries, for qemu
 
-jobs=${JOBS:-$(nproc)}
-common=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEX_BUILD_UI=OFF -DQUORVEX_BUILD_BENCH=OFF)
-cmake -S . -B "$build" "${common[@]}" -DCMAKE_TOOLCHAIN_FILE="cmake/$prefix.cmake" \
-  -DQUORVEX_GTEST_FROM_SOURCE=ON >/dev/null
-cmake --build "$build" -j "$jobs"
-cmake -S . -B "$host" "${common[@]}" -DQUORVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$host" -j "$jobs" --target quorvex-cli
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$CMAKE_BUILD_PARALLEL_LEVEL}
+cmake --preset "$arch" >/dev/null
+cmake --build --preset "$arch"
+cmake --preset "$arch-host" >/dev/null
+cmake --build --preset "$arch-host"
 
-cli=$build/cli/quorvex-cli
+cli=build-$arch/cli/quorvex-cli
 if ! readelf -h "$cli" | grep -q "Machine:.*$machine"; then
   echo "$cli is not an $arch program" >&2
   exit 1
@@ -41,13 +38,13 @@ fi
 
 # The comma-decimal locale the tests switch to, in the target's byte order
 # (the host's locale archive is in its own), found through LOCPATH.
-locales=$PWD/$build/locale
+locales=$PWD/build-$arch/locale
 mkdir -p "$locales"
 localedef -c --no-archive --"$endian"-endian -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
 export LOCPATH=$locales
 
 echo "== core and CLI tests under qemu-$arch"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --preset "$arch"
 
 echo "== quorvex-cli, native against $arch, over tools/cli-corpus.txt"
-tools/compare-cli.py tools/cli-corpus.txt "$host/cli/quorvex-cli" -- "qemu-$arch" -L "$sysroot" "$cli"
+tools/compare-cli.py tools/cli-corpus.txt "build-$arch/host/cli/quorvex-cli" -- "qemu-$arch" -L "$sysroot" "$cli"

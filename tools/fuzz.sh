@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of fuzz/ with clang, libFuzzer and the address and
-# undefined-behaviour sanitizers in build-fuzz/, then runs each for a bounded
+# undefined-behaviour sanitizers in build-fuzz/ (the fuzz preset), then runs each for a bounded
 # time, starting from a copy of its seed corpus in fuzz/corpus/ (the copy
 # grows, the repository does not).  Fails on any finding; the inputs that
 # found something are kept in build-fuzz/findings/.
@@ -12,8 +12,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-${QUORVEX_FUZZ_SECONDS:-50}}
 tools/ensure-packages clang libclang-rt-14-dev cmake make
 
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# A build-fuzz/ configured from fuzz/ alone, as it once was, is made anew.
+if [ -f build-fuzz/CMakeCache.txt ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,11 +27,11 @@ rm -rf "$findings"
 mkdir -p "$findings"
 
 # target, maximum input length, extra options
-targets=("operations 2048" "conversions 64 -dict=fuzz/conversions.dict" "paths 16")
+targets=("operations 2048" "conversions 64 -dict=fuzz/conversions.dict" "streams 4096" "paths 16")
 failed=()
 for entry in "${targets[@]}"; do
   read -r target max_len extra <<<"$entry"
-  binary=build-fuzz/fuzz_$target
+  binary=build-fuzz/fuzz/fuzz_$target
   [ -x "$binary" ] || continue  # fuzz_conversions exists on x86-64 only
   mkdir -p "$work/$target"
   cp fuzz/corpus/"$target"/* "$work/$target"/

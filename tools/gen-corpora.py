@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the action-sequence corpus of quorvex-cli and the fuzz seed corpora.
 
-    tools/gen-corpora.py        rewrites tools/cli-corpus.txt,
-                                fuzz/corpus/operations/ and fuzz/corpus/conversions/
+    tools/gen-corpora.py        rewrites tools/cli-corpus.txt, fuzz/corpus/operations/,
+                                fuzz/corpus/conversions/ and fuzz/corpus/streams/
 
 The output depends on nothing but this file: the random sequences come from
 a fixed splitmix64 stream, so running it again gives the same bytes.
@@ -10,9 +10,12 @@ a fixed splitmix64 stream, so running it again gives the same bytes.
 tools/cli-corpus.txt holds one action sequence a line, as a JSON array of
 quorvex-cli arguments; each character stands for one byte (code points 0 to
 255, so "\\u00ff" is the byte ff).  The operations seeds are the hand-made
-sequences below in the input format of fuzz/operations_fuzz.cpp; the
+sequences below in the input format of fuzz/operations_fuzz.cpp, with
+stepping to the neighbours above and below ("up", "down", which the CLI
+does not have) from the hex texts of each type mode; the
 conversions seeds are the encodings and texts below in the input format of
-fuzz/conversions_fuzz.cpp.
+fuzz/conversions_fuzz.cpp; the streams seeds are files of those encodings
+and lines of those texts in the input format of fuzz/streams_fuzz.cpp.
 """
 import json
 import pathlib
@@ -109,7 +112,9 @@ EXAMPLES = [
 
 # Usage errors and help: the same text and status 2 (or 0) on every build.
 USAGE = [["--help"], ["-h", "-t", "short"], ["--type", "int"], ["-t"], ["-q"], ["-v"],
-         ["-v", "x" * 35], ["--hex=1 2", "--bogus"]]
+         ["-v", "x" * 35], ["--hex=1 2", "--bogus"],
+         ["-tfloat", "-v0.1"], ["--ty=short", "--val", "7", "--"], ["-x", "--"], ["--version"],
+         ["--h"], ["--v", "1"], ["--help=1"], ["--", "x"], ["dump", "--bogus"], ["encode", "-t", "quad"]]
 
 
 def byte_text(codes):
@@ -202,6 +207,20 @@ def cli_corpus():
 # --- fuzz seeds --------------------------------------------------------------
 
 OPERATION_CODES = {"-t": 0, "-x": 1, "-s": 2, "-v": 3}
+STEP_CODES = {"up": 0x84, "down": 0x80}
+
+
+def step_sequences():
+    """From each hex text of each type mode: up twice, down three times, up
+    again; and the same from a Value commit of each type's texts."""
+    steps = ["up", "up", "down", "down", "down", "up"]
+    seqs = []
+    for t in TYPES:
+        for h in HEX[t]:
+            seqs.append(["-t", t, "-x", h] + steps)
+        for v in VALUES[t][:6]:
+            seqs.append(["-t", t, "-v", v] + steps)
+    return seqs
 
 
 def encode_operations(seq):
@@ -209,6 +228,10 @@ def encode_operations(seq):
     out = bytearray()
     i = 0
     while i < len(seq):
+        if seq[i] in STEP_CODES:
+            out.append(STEP_CODES[seq[i]])
+            i += 1
+            continue
         option, arg = seq[i].split("=", 1) if "=" in seq[i] else (seq[i], None)
         if arg is None:
             i += 1
@@ -249,6 +272,22 @@ def conversion_seeds():
     return seeds
 
 
+def stream_seeds():
+    """dump over the encodings of each type, encode over its texts, with
+    options and read sizes that vary from seed to seed."""
+    seeds = []
+    for index, t in enumerate(TYPES):
+        data = b"".join(reversed_hex_to_memory(h) for h in HEX[t] if len(h.split()) == BYTES[t])
+        for flags, extra, pieces in ((0, 0, b""), (0x01, 0, b"\x01"), (0x38, 6, b"\x03\x07"), (0xc9, 0, b"\x05")):
+            header = bytes([index << 1, flags, extra, 3, 4, len(pieces)]) + pieces
+            seeds.append(header + data + b"\x99" * (index + 1))  # and bytes left over
+        lines = "".join(v + ("\r\n" if i % 3 == 0 else "\n") for i, v in enumerate(VALUES[t] + REJECTED_VALUES))
+        lines += "x" * 40 + "\n" + "\x1b[2J"  # too long, and a last line without its end
+        for flags, pieces in ((0, b""), (0x02, b"\x02"), (0x04, b"\x01\x05"), (0xc4, b"\x0b")):
+            seeds.append(bytes([index << 1 | 1, flags, 0, 0, 0, len(pieces)]) + pieces + lines.encode("latin-1"))
+    return seeds
+
+
 def write_seeds(folder, seeds):
     if folder.exists():
         shutil.rmtree(folder)
@@ -262,11 +301,12 @@ def main():
     with open(ROOT / "tools" / "cli-corpus.txt", "w", encoding="ascii", newline="\n") as f:
         for s in seqs:
             f.write(json.dumps(s) + "\n")
-    hand_made = [s for s in EXAMPLES + systematic()]
+    hand_made = EXAMPLES + systematic() + step_sequences()
     write_seeds(ROOT / "fuzz" / "corpus" / "operations", [encode_operations(s) for s in hand_made])
     write_seeds(ROOT / "fuzz" / "corpus" / "conversions", conversion_seeds())
-    print("%d action sequences, %d operations seeds, %d conversions seeds"
-          % (len(seqs), len(hand_made), len(conversion_seeds())))
+    write_seeds(ROOT / "fuzz" / "corpus" / "streams", stream_seeds())
+    print("%d action sequences, %d operations seeds, %d conversions seeds, %d streams seeds"
+          % (len(seqs), len(hand_made), len(conversion_seeds()), len(stream_seeds())))
 
 
 if __name__ == "__main__":

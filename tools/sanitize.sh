@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the whole project, dialog included, with AddressSanitizer and
-# UndefinedBehaviorSanitizer (g++, Debug) in build-asan/ and runs the whole
+# UndefinedBehaviorSanitizer (g++, Debug; the asan preset) in build-asan/ and runs the whole
 # test suite.  Fails when a test fails or when any process of the build or
 # the tests wrote a sanitizer report.
 #
@@ -22,15 +22,16 @@ asan="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=
 export ASAN_OPTIONS="$asan:halt_on_error=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
-  -DCMAKE_CXX_FLAGS="$flags" -DQUORVEX_BUILD_BENCH=OFF -DQUORVEX_BUILD_UI=ON >/dev/null
+# The asan preset: g++, Debug, both sanitizers on every file.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$CMAKE_BUILD_PARALLEL_LEVEL}
+cmake --preset asan >/dev/null
 log=build-asan/Testing/Temporary/LastTest.log
 rm -f "$log"
 status=0
-cmake --build build-asan -j "$(nproc)" || status=$?
+cmake --build --preset asan || status=$?
 if [ "$status" -eq 0 ]; then
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=$?
+  ctest --preset asan || status=$?
 fi
 
 if [ -f "$log" ] && grep -q -E "runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer" "$log"; then

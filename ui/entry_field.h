@@ -1,30 +1,74 @@
-// The entry-field operations of the main dialog: text limits, the program's
-// own writes, and reading a field's text for the value core.
+// The entry fields of the main dialog: line edits with a text limit, the
+// program's own writes, and the rule for pasted text.
 //
 // A text limit bounds what the user types, pastes or drops into a field.
 // The program's own texts are written whole even where they are longer
 // than the limit: the Swapped field's text ends in a space and is one
 // longer than the limit of its type mode.  QLineEdit::setMaxLength would
 // cut such a text, so the limit is a validator instead.
+//
+// Pasted text is not judged by the keystroke filter, only by the limit:
+// every way of pasting (the paste keys, the selection paste of the middle
+// button and of Ctrl+Shift+Insert where the window system has a selection,
+// the context menu's Paste, drag and drop) goes through fitting_paste.
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
+#include <optional>
 #include <string>
-
-class QLineEdit;
 
 namespace quorvex::ui {
 
-// Limits what the user can make the field's text, from now on.
-void set_text_limit(QLineEdit* field, int limit);
-int text_limit(const QLineEdit* field);
+// A field's text limit until the dialog sets one: the window system's
+// default for entry fields.
+inline constexpr int kDefaultTextLimit = 32;
 
-// Writes the program's text into the field, whole.
-void write_field_text(QLineEdit* field, const QString& text);
+// The text a paste puts into a field of limit `limit` when `kept`
+// characters of the field's text stay (its text without the selection the
+// paste replaces): `pasted` itself when the result fits the limit, else
+// `pasted` without its leading and trailing white space (TAB, LF, VT, FF,
+// CR, SPACE) when that fits; nothing when neither fits and the paste is
+// refused.  An empty paste adds nothing and is taken as it is.  For example the Swapped text "69 57 14 8b 0a bf 05 40 "
+// (24 characters) pasted over the whole Hex field of limit 23 yields
+// "69 57 14 8b 0a bf 05 40"; pasted after one kept character, nothing.
+std::optional<QString> fitting_paste(qsizetype kept, const QString& pasted, int limit);
 
-// The field's text as the dialog reads it: its first kMaxFieldText
-// characters.
-QString read_field_text(const QLineEdit* field);
+class TextLimit;
+
+class EntryField final : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  EntryField(const QString& text, QWidget* parent);
+
+  // Limits what the user can make the field's text, from now on.
+  void set_text_limit(int limit);
+  int text_limit() const;
+
+  // Writes the program's text into the field, whole.
+  void write_text(const QString& text);
+
+  // The field's text as the dialog reads it: its first kMaxFieldText
+  // characters.
+  QString read_text() const;
+
+ protected:
+  // The ways of pasting: each pastes what fitting_paste yields, or refuses
+  // with the warning alarm and leaves the text as it was.
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // A paste of `text` over the selection: false when it fits as it is, for
+  // the line edit's own paste to go ahead; otherwise pastes the trimmed
+  // text or refuses with the warning alarm, and returns true.
+  bool trim_or_refuse(const QString& text);
+
+  TextLimit* const limit_;
+};
 
 // A text read from a field as the value core takes it: ASCII characters
 // keep their codes, every other character becomes 0x80, which no rule of

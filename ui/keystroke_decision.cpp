@@ -2,8 +2,8 @@
 
 namespace quorvex::ui {
 
-Keystroke keystroke_decision(FieldId field, std::uint16_t flags, std::uint16_t char_code) {
-  if (flags & (KC_VIRTUALKEY | KC_KEYUP)) return Keystroke::PassOn;
+Keystroke keystroke_decision(FieldId field, KeyKind kind, std::uint16_t char_code) {
+  if (kind != KeyKind::Character) return Keystroke::PassOn;
   if (char_code >= 128) return Keystroke::Refuse;  // before narrowing it to a char
   for (const AcceptedCharacters& accepted : kAcceptedCharacters)
     if (accepted.field == field)

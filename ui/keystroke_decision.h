@@ -1,5 +1,5 @@
-// Which character messages an entry field's keystroke filter lets through.
-// A pure function of the field, the message flags and the character code.
+// Which key messages an entry field's keystroke filter lets through.  A pure
+// function of the field, the kind of key message and its character code.
 #pragma once
 
 #include <array>
@@ -10,10 +10,12 @@
 
 namespace quorvex::ui {
 
-// Flags of a character message (low 16 bits of its first parameter).
-inline constexpr std::uint16_t KC_CHAR = 0x0001;        // carries a character code
-inline constexpr std::uint16_t KC_VIRTUALKEY = 0x0002;  // an editing, navigation or function key
-inline constexpr std::uint16_t KC_KEYUP = 0x0040;       // a key release
+// What a key message is, apart from the character code it carries.
+enum class KeyKind {
+  Character,   // a typed character
+  VirtualKey,  // an editing, navigation or function key, or a shortcut
+  Release,     // a key release
+};
 
 // The characters each field accepts as typed characters.
 struct AcceptedCharacters {
@@ -28,9 +30,10 @@ inline constexpr std::array<AcceptedCharacters, 3> kAcceptedCharacters{{
 
 enum class Keystroke { PassOn, Refuse };
 
-// Virtual keys and key releases pass whatever their code; any other message
-// passes when its code is in the field's accepted set.  KC_CHAR and the
-// other flags are not looked at.
-Keystroke keystroke_decision(FieldId field, std::uint16_t flags, std::uint16_t char_code);
+// Virtual keys and key releases pass whatever their code; a typed character
+// passes when its code is in the field's accepted set.  For example
+// keystroke_decision(FieldId::Value, KeyKind::Character, 'a') refuses, and
+// with KeyKind::VirtualKey the same code passes.
+Keystroke keystroke_decision(FieldId field, KeyKind kind, std::uint16_t char_code);
 
 }  // namespace quorvex::ui

@@ -54,7 +54,7 @@ std::uint16_t char_code(uint c) { return static_cast<std::uint16_t>(std::min<uin
 QString accepted_text(FieldId field, const QString& text) {
   QString kept;
   for (const uint c : text.toUcs4()) {
-    if (keystroke_decision(field, KC_CHAR, char_code(c)) == Keystroke::PassOn)
+    if (keystroke_decision(field, KeyKind::Character, char_code(c)) == Keystroke::PassOn)
       kept.append(QChar::fromUcs4(c));
     else
       sound_warning_alarm();

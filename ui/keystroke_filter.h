@@ -1,8 +1,8 @@
 // The keystroke filter of one entry field: an event filter that sees the
-// field's key and input-method events before the field does, turns each
-// into character messages and refuses, with the warning alarm, every
-// character that keystroke_decision refuses.  Everything else reaches the
-// field unchanged.
+// field's key and input-method events before the field does, judges each
+// typed character with keystroke_decision and refuses, with the warning
+// alarm, every one it refuses.  Everything else reaches the field unchanged;
+// pasted text is the field's own business (entry_field.h).
 #pragma once
 
 #include <QObject>
@@ -11,7 +11,9 @@
 
 namespace quorvex::ui {
 
-class KeystrokeFilter : public QObject {
+class KeystrokeFilter final : public QObject {
+  Q_OBJECT
+
  public:
   // Installs the filter on `field_widget`, which owns it.
   KeystrokeFilter(FieldId field, QObject* field_widget);

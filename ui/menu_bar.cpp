@@ -5,16 +5,31 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
-#include <map>
+#include <QStyleOptionMenuItem>
 
 namespace quorvex::ui {
 
 namespace {
 
-QAction* item_in(const QList<QAction*>& actions, int id) {
-  for (QAction* action : actions)
-    if (action->data().toInt() == id) return action;
-  return nullptr;
+// A submenu whose checkable items all show check marks.
+class Submenu final : public QMenu {
+  Q_OBJECT
+
+ public:
+  Submenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenu::initStyleOption(option, action);
+    if (option->checkType == QStyleOptionMenuItem::Exclusive)
+      option->checkType = QStyleOptionMenuItem::NonExclusive;
+  }
+};
+
+template <typename T>
+T* find_or_null(const std::map<int, T*>& by_id, int id) {
+  const auto found = by_id.find(id);
+  return found == by_id.end() ? nullptr : found->second;
 }
 
 }  // namespace
@@ -32,47 +47,28 @@ QString menu_text(std::string_view text) {
   return result;
 }
 
-QMenuBar* build_menu_bar(std::span<const MenuItemTemplate> items, QWidget* window,
-                         const std::function<void(int)>& command,
-                         const std::function<void(int)>& init_menu) {
-  auto* bar = new QMenuBar(window);
-  std::map<int, QMenu*> submenus;
+MenuBar::MenuBar(std::span<const MenuItemTemplate> items, QWidget* window,
+                 const std::function<void(int)>& command, const std::function<void(int)>& init_menu)
+    : bar_(new QMenuBar(window)) {
   for (const MenuItemTemplate& item : items) {
-    QMenu* parent = item.parent == kMenuBar ? nullptr : submenus.at(item.parent);
+    QMenu* parent = item.parent == kMenuBar ? nullptr : submenus_.at(item.parent);
     const QString text = menu_text(item.text);
     if (item.kind == MenuItemKind::Submenu) {
-      QMenu* menu = parent ? parent->addMenu(text) : bar->addMenu(text);
-      menu->menuAction()->setData(item.id);
+      auto* menu = new Submenu(text, parent ? static_cast<QWidget*>(parent) : bar_);
+      items_[item.id] = parent ? parent->addMenu(menu) : bar_->addMenu(menu);
       QObject::connect(menu, &QMenu::aboutToShow, window, [init_menu, id = item.id] { init_menu(id); });
-      submenus[item.id] = menu;
+      submenus_[item.id] = menu;
     } else {
-      QAction* action = parent ? parent->addAction(text) : bar->addAction(text);
-      action->setData(item.id);
+      QAction* action = parent ? parent->addAction(text) : bar_->addAction(text);
       QObject::connect(action, &QAction::triggered, window, [command, id = item.id] { command(id); });
+      items_[item.id] = action;
     }
   }
-  return bar;
 }
 
-QMenu* find_submenu(const QMenuBar* bar, int id) {
-  for (QMenu* menu : bar->findChildren<QMenu*>())
-    if (menu->menuAction()->data().toInt() == id) return menu;
-  return nullptr;
-}
+QMenu* MenuBar::submenu(int id) const { return find_or_null(submenus_, id); }
 
-QAction* find_menu_item(const QMenuBar* bar, int id) {
-  if (QAction* action = item_in(bar->actions(), id)) return action;
-  for (QMenu* menu : bar->findChildren<QMenu*>())
-    if (QAction* action = item_in(menu->actions(), id)) return action;
-  return nullptr;
-}
-
-void set_menu_item_checked(QMenu* menu, int id, bool checked) {
-  QAction* action = item_in(menu->actions(), id);
-  if (!action) return;
-  action->setCheckable(true);
-  action->setChecked(checked);
-}
+QAction* MenuBar::item(int id) const { return find_or_null(items_, id); }
 
 void install_accelerators(std::span<const AcceleratorTemplate> table, QWidget* window,
                           const std::function<void(int)>& command) {
@@ -86,3 +82,5 @@ void install_accelerators(std::span<const AcceleratorTemplate> table, QWidget* w
 }
 
 }  // namespace quorvex::ui
+
+#include "menu_bar.moc"

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <span>
 #include <string_view>
 
@@ -18,19 +19,30 @@ namespace quorvex::ui {
 // A menu text with its "~" mnemonic marker in the toolkit's form ("&").
 QString menu_text(std::string_view text);
 
-// Builds the menu bar of `items` in `window`.  A chosen command item calls
-// `command` with its id; a submenu about to open calls `init_menu` with the
-// submenu's id.
-QMenuBar* build_menu_bar(std::span<const MenuItemTemplate> items, QWidget* window,
-                         const std::function<void(int)>& command,
-                         const std::function<void(int)>& init_menu);
+// A menu bar built from a menu template, with its submenus and items by id.
+// A checkable item shows a check mark when checked, in an exclusive action
+// group too (where the toolkit would draw a radio mark), as menu items of
+// the window system do.
+class MenuBar {
+ public:
+  // Builds the bar of `items` in `window`.  A chosen command item calls
+  // `command` with its id; a submenu about to open calls `init_menu` with
+  // the submenu's id.
+  MenuBar(std::span<const MenuItemTemplate> items, QWidget* window,
+          const std::function<void(int)>& command, const std::function<void(int)>& init_menu);
 
-// The submenu or the command item with this id in `bar`; nullptr if none.
-QMenu* find_submenu(const QMenuBar* bar, int id);
-QAction* find_menu_item(const QMenuBar* bar, int id);
+  QMenuBar* widget() const { return bar_; }
 
-// Sets or clears the check mark of item `id` in `menu`.
-void set_menu_item_checked(QMenu* menu, int id, bool checked);
+  // The submenu, or the item (a command, or a submenu's entry in its
+  // parent), with this id; nullptr if there is none.
+  QMenu* submenu(int id) const;
+  QAction* item(int id) const;
+
+ private:
+  QMenuBar* bar_;
+  std::map<int, QMenu*> submenus_;
+  std::map<int, QAction*> items_;
+};
 
 // Makes every accelerator of `table` send its command while `window` is
 // the active window.

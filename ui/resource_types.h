@@ -1,6 +1,8 @@
 // The shapes of the program's resources: dialog templates in dialog units,
 // the menu and the accelerator table.  The resources themselves are data in
-// resources/; dialog_builder.h turns them into widgets.
+// resources/; template_dialog.h and menu_bar.h turn them into widgets.  The
+// window system's names (DID_*, WS_*, FCF_*, ...) belong to these shapes and
+// to the two builders; the rest of the program names ids after what they do.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +53,9 @@ enum FrameControl : unsigned {
 };
 
 // A dialog template.  The children are listed in template order, which is
-// also their tab and z order.  `font` is "points.face", empty for the
-// default dialog font.
+// also their tab and z order; a static text directly before an entry field
+// is the field's label.  `font` is "points.face", empty for the default
+// dialog font.
 struct DialogTemplate {
   int id;
   std::string_view title;
@@ -60,6 +63,14 @@ struct DialogTemplate {
   unsigned frame;
   std::string_view font;
   std::span<const ControlTemplate> controls;
+};
+
+// The About and Help dialogs: a template and the push button that closes
+// it.  Nothing else closes them, Escape and the window's close request
+// included.
+struct AboutHelpTemplate {
+  const DialogTemplate& dialog;
+  int closing_button;
 };
 
 // A menu item.  "~" marks the next letter as the mnemonic.  `parent` is the

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
@@ -10,6 +9,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+
+#include "entry_field.h"
 
 namespace quorvex::ui {
 
@@ -47,7 +48,7 @@ QWidget* make_control(const ControlTemplate& control, QWidget* parent) {
       return label;
     }
     case ControlClass::EntryField: {
-      auto* field = new QLineEdit(to_qstring(control.text), parent);
+      auto* field = new EntryField(to_qstring(control.text), parent);
       field->setAlignment(Qt::AlignLeft);
       return field;
     }
@@ -72,13 +73,13 @@ Qt::WindowFlags window_flags(unsigned frame, bool owned) {
 }  // namespace
 
 DialogUnits dialog_units(const QFont& font) {
-  // The average character width is the mean advance of the 52 letters; the
+  // The average character width is the mean advance of the letters; the
   // font's own figure (QFontMetrics::averageCharWidth) runs narrow for many
   // outline fonts, and texts would not fit their controls.
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const QFontMetricsF metrics(font);
-  const double average =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
-  return {average / 4.0, metrics.height() / 8.0};
+  const double average = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size());
+  return {average / kUnitsPerCharWidth, metrics.height() / kUnitsPerCharHeight};
 }
 
 QRect to_pixels(const DialogUnits& units, int dialog_cy, int x, int y, int cx, int cy) {
@@ -118,9 +119,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* owner)
   client_->setGeometry(area);
 
   // Children in template order: creation order is Qt's tab and stacking order.
+  QLabel* label = nullptr;  // the static text just built, if it was one
   for (const ControlTemplate& control : dialog.controls) {
     QWidget* widget = make_control(control, client_);
-    widget->setObjectName(QString::number(control.id));
+    controls_[control.id] = widget;
+    if (label && control.kind == ControlClass::EntryField) label->setBuddy(widget);
+    label = control.kind == ControlClass::Static ? qobject_cast<QLabel*>(widget) : nullptr;
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
     QRect rect = to_pixels(units, dialog.cy, control.x, control.y, control.cx, control.cy);
     if (control.style & ES_MARGIN) {
@@ -137,7 +141,8 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* owner)
 }
 
 QWidget* TemplateDialog::control(int id) const {
-  return client_->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
 }
 
 void TemplateDialog::attach_menu_bar(QMenuBar* bar) {

@@ -1,18 +1,27 @@
-// A dialog built from a dialog template, with one procedure that receives
-// every command id: its push buttons send their own ids, Escape and the
-// window's close button send DID_CANCEL.  Nothing dismisses the dialog
-// unless its procedure calls done().
+// The dialog builder: a dialog built from a dialog template, with one
+// procedure that receives every command id.  Its push buttons send their
+// own ids, Escape and the window's close button send DID_CANCEL.  Nothing
+// dismisses the dialog unless its procedure calls done().
+//
+// Static texts become labels, entry fields EntryField, push buttons push
+// buttons.  A static text directly before an entry field is the field's
+// label: its buddy, which gives the field its accessible name.
 #pragma once
 
 #include <QDialog>
 #include <QFont>
 #include <QRect>
+#include <map>
 
 #include "resource_types.h"
 
 class QMenuBar;
 
 namespace quorvex::ui {
+
+// Dialog units per average character width and per character height.
+inline constexpr double kUnitsPerCharWidth = 4;
+inline constexpr double kUnitsPerCharHeight = 8;
 
 // Pixels per dialog unit for a font.
 struct DialogUnits {
@@ -29,11 +38,13 @@ QRect to_pixels(const DialogUnits& units, int dialog_cy, int x, int y, int cx, i
 QFont template_font(std::string_view font);
 
 class TemplateDialog : public QDialog {
+  Q_OBJECT
+
  public:
   // `owner` is the window the dialog stays over; nullptr for a top-level one.
   TemplateDialog(const DialogTemplate& dialog, QWidget* owner);
 
-  // The child with this id; nullptr if there is none.
+  // The control with this id, as built; nullptr if there is none.
   QWidget* control(int id) const;
 
   // The dialog procedure for commands.
@@ -51,6 +62,7 @@ class TemplateDialog : public QDialog {
 
  private:
   QWidget* client_;  // the template's area, which holds the controls
+  std::map<int, QWidget*> controls_;
 };
 
 }  // namespace quorvex::ui

@@ -9,6 +9,13 @@
 
 namespace quorvex::ui {
 
+// The main dialog's push buttons.  The dialog manager sends the OK id for
+// Enter and the Quit id for Escape and the window's close request.
+inline constexpr int kMainOk = DID_OK;
+inline constexpr int kMainQuit = DID_CANCEL;
+// The result the main dialog is dismissed with when the user quits.
+inline constexpr int kQuitResult = 1;
+
 // The buttons that close the About and Help dialogs, and the result both
 // close with.
 inline constexpr int kAboutOk = 204;
@@ -56,5 +63,9 @@ inline constexpr std::array<ControlTemplate, 5> kDialog300Controls{{
 
 inline constexpr DialogTemplate kDialog300{
     300, "Help", 12, 6, 160, 77, FCF_TITLEBAR | FCF_SYSMENU, "", kDialog300Controls};
+
+// The About and Help dialogs as the main dialog runs them.
+inline constexpr AboutHelpTemplate kAbout{kDialog200, kAboutOk};
+inline constexpr AboutHelpTemplate kHelp{kDialog300, kHelpDone};
 
 }  // namespace quorvex::ui

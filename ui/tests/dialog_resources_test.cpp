@@ -1,6 +1,7 @@
 // The resources as built: dialog layouts follow their templates at any font
 // size, in template order; menu 108; icon 107.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -11,17 +12,21 @@
 #include <cmath>
 #include <memory>
 
+#include "dialog_driver.h"
 #include "icon.h"
 #include "main_dialog.h"
 #include "menu_bar.h"
 #include "resources/dialogs.h"
 
 using namespace quorvex::ui;
+using namespace quorvex::ui::testing;
 
 namespace {
 
 // A dialog of any template, with a procedure that does nothing.
 class PlainDialog final : public TemplateDialog {
+  Q_OBJECT
+
  public:
   using TemplateDialog::TemplateDialog;
   void command(int) override {}
@@ -58,23 +63,21 @@ class DialogResourcesTest : public QObject {
     QFETCH(int, dialog);
     QFETCH(QString, font);
     QFETCH(int, default_points);
-    const QFont default_font = QApplication::font();
-    QFont sized = default_font;
-    sized.setPointSize(default_points);
-    QApplication::setFont(sized);
+    const ApplicationPointSize sized(default_points);
 
     DialogTemplate tmpl = *template_of(dialog);
     const QByteArray font_name = font.toLatin1();
     tmpl.font = std::string_view(font_name.constData(), static_cast<std::size_t>(font_name.size()));
     PlainDialog built(tmpl, nullptr);
-    QApplication::setFont(default_font);
 
     const QWidget* client = built.control(tmpl.controls[0].id)->parentWidget();
     const double sx = double(client->width()) / tmpl.cx;
     const double sy = double(client->height()) / tmpl.cy;
+    QMap<const QObject*, int> id_of;
+    for (const ControlTemplate& control : tmpl.controls) id_of[built.control(control.id)] = control.id;
     QList<int> order;
     for (const QObject* child : client->children())
-      if (child->isWidgetType()) order.append(child->objectName().toInt());
+      if (child->isWidgetType()) order.append(id_of.value(child, -1));
 
     QList<int> expected_order, tab_stops;
     for (const ControlTemplate& control : tmpl.controls) {
@@ -107,7 +110,7 @@ class DialogResourcesTest : public QObject {
     QList<int> chain;
     QWidget* first = built.control(tab_stops.value(0));
     for (QWidget* w = first; chain.size() < tab_stops.size(); w = w->nextInFocusChain()) {
-      if (w->focusPolicy() & Qt::TabFocus) chain.append(w->objectName().toInt());
+      if (w->focusPolicy() & Qt::TabFocus) chain.append(id_of.value(w, -1));
       if (w->nextInFocusChain() == first) break;
     }
     QCOMPARE(chain, tab_stops);
@@ -142,7 +145,8 @@ class DialogResourcesTest : public QObject {
   // under its submenu, no check marks before the View menu first opens.
   void menu_108() {
     MainDialog main;
-    const QMenuBar* bar = main.menu_bar();
+    const MenuBar& menu = main.menu();
+    const QMenuBar* bar = menu.widget();
     const struct {
       int id;
       int parent;
@@ -153,7 +157,7 @@ class DialogResourcesTest : public QObject {
                  {120, 119, "&About..."}, {121, 119, "&Help..."}};
     QList<QAction*> top;
     for (const auto& item : items) {
-      QAction* action = find_menu_item(bar, item.id);
+      QAction* action = menu.item(item.id);
       QVERIFY2(action, qPrintable(QString::number(item.id)));
       QCOMPARE(action->text(), QString::fromLatin1(item.text));
       QVERIFY(action->shortcut().isEmpty());
@@ -161,9 +165,21 @@ class DialogResourcesTest : public QObject {
       if (item.parent == 0)
         top.append(action);
       else
-        QVERIFY(find_submenu(bar, item.parent)->actions().contains(action));
+        QVERIFY(menu.submenu(item.parent)->actions().contains(action));
     }
     QCOMPARE(bar->actions(), top);
+
+    // The View items are checkable and one exclusive group; no other item
+    // is checkable.
+    const QActionGroup* group = menu.item(113)->actionGroup();
+    QVERIFY(group);
+    QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+    QList<int> checkable;
+    for (const auto& item : items)
+      if (menu.item(item.id)->isCheckable()) checkable.append(item.id);
+    QCOMPARE(checkable, (QList<int>{113, 114, 115, 116, 118}));
+    for (const int id : checkable) QCOMPARE(menu.item(id)->actionGroup(), group);
+    QCOMPARE(group->actions().size(), checkable.size());
     QCOMPARE(menu_text("A & B ~C"), QStringLiteral("A && B &C"));
   }
 

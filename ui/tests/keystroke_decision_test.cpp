@@ -39,28 +39,21 @@ class KeystrokeDecisionTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Character messages without the virtual-key and key-up flags are judged
-  // by their code alone, whatever else the flags say.
+  // Typed characters are judged by their code alone.
   void characters_data() {
     QTest::addColumn<int>("field");
-    QTest::addColumn<int>("flags");
     for (const FieldId field : {FieldId::Hex, FieldId::Swapped, FieldId::Value}) {
       const int id = static_cast<int>(field);
-      QTest::addRow("%d, KC_CHAR", id) << id << int{KC_CHAR};
-      QTest::addRow("%d, no flags", id) << id << 0;
-      QTest::addRow("%d, KC_CHAR with shift, scan code", id) << id << (KC_CHAR | 0x0008 | 0x0004);
-      QTest::addRow("%d, all other flags", id) << id << (0xffff & ~(KC_VIRTUALKEY | KC_KEYUP));
+      QTest::addRow("%d", id) << id;
     }
   }
   void characters() {
     QFETCH(int, field);
-    QFETCH(int, flags);
     const auto id = static_cast<FieldId>(field);
     int accepted = 0;
     for (int code = 0; code <= 0xffff; ++code) {
       const bool expected = in(accepted_codes(id), code);
-      const Keystroke decision = keystroke_decision(id, static_cast<std::uint16_t>(flags),
-                                                    static_cast<std::uint16_t>(code));
+      const Keystroke decision = keystroke_decision(id, KeyKind::Character, static_cast<std::uint16_t>(code));
       if (decision != (expected ? Keystroke::PassOn : Keystroke::Refuse))
         QFAIL(qPrintable(QStringLiteral("code %1 %2").arg(code).arg(expected ? "refused" : "passed")));
       accepted += expected;
@@ -70,19 +63,15 @@ class KeystrokeDecisionTest : public QObject {
 
   // Virtual keys and key releases pass whatever code they carry.
   void virtual_keys_and_releases_data() {
-    QTest::addColumn<int>("flags");
-    QTest::newRow("KC_VIRTUALKEY") << int{KC_VIRTUALKEY};
-    QTest::newRow("KC_VIRTUALKEY | KC_CHAR") << (KC_VIRTUALKEY | KC_CHAR);
-    QTest::newRow("KC_KEYUP") << int{KC_KEYUP};
-    QTest::newRow("KC_KEYUP | KC_CHAR") << (KC_KEYUP | KC_CHAR);
-    QTest::newRow("every flag") << 0xffff;
+    QTest::addColumn<KeyKind>("kind");
+    QTest::newRow("virtual key") << KeyKind::VirtualKey;
+    QTest::newRow("release") << KeyKind::Release;
   }
   void virtual_keys_and_releases() {
-    QFETCH(int, flags);
+    QFETCH(KeyKind, kind);
     for (const FieldId field : {FieldId::Hex, FieldId::Swapped, FieldId::Value})
       for (int code = 0; code <= 0xffff; ++code)
-        if (keystroke_decision(field, static_cast<std::uint16_t>(flags), static_cast<std::uint16_t>(code)) !=
-            Keystroke::PassOn)
+        if (keystroke_decision(field, kind, static_cast<std::uint16_t>(code)) != Keystroke::PassOn)
           QFAIL(qPrintable(QStringLiteral("field %1 code %2 refused").arg(static_cast<int>(field)).arg(code)));
   }
 };

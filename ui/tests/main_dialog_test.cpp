@@ -9,14 +9,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 #include <utility>
 
+#include "about_help_dialog.h"
 #include "dialog_driver.h"
 #include "entry_field.h"
 #include "main_dialog.h"
 #include "menu_bar.h"
+#include "resources/dialogs.h"
 
 using namespace quorvex;
 using namespace quorvex::ui;
@@ -37,14 +40,11 @@ using ControlTexts = QMap<int, QString>;  // control id -> text
 
 }  // namespace
 
-class MainDialogTest : public QObject {
+class MainDialogTest : public OpenDialogTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainDialog> dialog_;
-  std::unique_ptr<AlarmCounter> alarms_;
-
-  QLineEdit* field(FieldId id) const { return dialog_->field(id); }
+  EntryField* field(FieldId id) const { return dialog_->field(id); }
   QString text(FieldId id) const { return field(id)->text(); }
   QPushButton* button(int id) const { return qobject_cast<QPushButton*>(dialog_->control(id)); }
 
@@ -52,13 +52,13 @@ class MainDialogTest : public QObject {
     if (how == kEnter)
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     else
-      QTest::mouseClick(button(DID_OK), Qt::LeftButton);
+      QTest::mouseClick(button(kMainOk), Qt::LeftButton);
   }
 
   // Opens the View menu by clicking its title.
   QMenu* open_view_menu() {
-    QMenuBar* bar = dialog_->menu_bar();
-    QMenu* view = find_submenu(bar, 112);
+    QMenuBar* bar = dialog_->menu().widget();
+    QMenu* view = dialog_->menu().submenu(112);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
     return qobject_cast<QMenu*>(QApplication::activePopupWidget()) == view ? view : nullptr;
   }
@@ -67,14 +67,14 @@ class MainDialogTest : public QObject {
   // a desktop gives the activation back to the dialog, with its focus.
   void reactivate() {
     dialog_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(dialog_));
   }
 
   // Chooses a View item with the mouse.
   void choose_view(int item) {
     QMenu* view = open_view_menu();
     QVERIFY(view);
-    QAction* action = find_menu_item(dialog_->menu_bar(), item);
+    QAction* action = dialog_->menu().item(item);
     QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(action).center());
     QVERIFY(!view->isVisible());
     reactivate();
@@ -86,7 +86,7 @@ class MainDialogTest : public QObject {
     if (!view) return {-1};
     QList<int> checked;
     for (const int item : kViewItems)
-      if (find_menu_item(dialog_->menu_bar(), item)->isChecked()) checked.append(item);
+      if (dialog_->menu().item(item)->isChecked()) checked.append(item);
     view->hide();
     reactivate();
     return checked;
@@ -101,18 +101,6 @@ class MainDialogTest : public QObject {
   }
 
  private slots:
-  void init() {
-    alarms_ = std::make_unique<AlarmCounter>();
-    dialog_ = std::make_unique<MainDialog>();
-    dialog_->show();
-    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
-  }
-
-  void cleanup() {
-    dialog_.reset();
-    alarms_.reset();
-  }
-
   void start_up() {
     QCOMPARE(dialog_->windowTitle(), QStringLiteral("Quorvex"));
     QVERIFY(dialog_->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -124,9 +112,9 @@ class MainDialogTest : public QObject {
     QCOMPARE(text(FieldId::Hex), kStartHex);
     QCOMPARE(text(FieldId::Swapped), kStartSwapped);  // 24 characters, one over the limit
     QCOMPARE(text(FieldId::Value), kStartValue);
-    QCOMPARE(text_limit(field(FieldId::Hex)), 23);
-    QCOMPARE(text_limit(field(FieldId::Swapped)), 23);
-    QCOMPARE(text_limit(field(FieldId::Value)), 24);
+    QCOMPARE(field(FieldId::Hex)->text_limit(), 23);
+    QCOMPARE(field(FieldId::Swapped)->text_limit(), 23);
+    QCOMPARE(field(FieldId::Value)->text_limit(), 24);
     QCOMPARE(QApplication::focusWidget(), field(FieldId::Hex));
     QCOMPARE(dialog_->active_field(), FieldId::Hex);
 
@@ -150,9 +138,9 @@ class MainDialogTest : public QObject {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), field(FieldId::Value));
-    QCOMPARE(button(DID_OK)->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(button(DID_CANCEL)->focusPolicy(), Qt::NoFocus);
-    QVERIFY(button(DID_OK)->isDefault());
+    QCOMPARE(button(kMainOk)->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(button(kMainQuit)->focusPolicy(), Qt::NoFocus);
+    QVERIFY(button(kMainOk)->isDefault());
   }
 
   void commit_data() {
@@ -193,7 +181,7 @@ class MainDialogTest : public QObject {
   void active_field() {
     type_into(field(FieldId::Value), QStringLiteral("3"));
     QCOMPARE(dialog_->active_field(), FieldId::Value);
-    QTest::mouseClick(button(DID_OK), Qt::LeftButton);
+    QTest::mouseClick(button(kMainOk), Qt::LeftButton);
     QCOMPARE(dialog_->active_field(), FieldId::Value);
     QCOMPARE(text(FieldId::Hex), QStringLiteral("40 08 00 00 00 00 00 00"));
 
@@ -237,9 +225,9 @@ class MainDialogTest : public QObject {
     QCOMPARE(checked_view_items(), QList<int>{116});
     choose_view(item);
     QTEST(dialog_->type_label()->text(), "label");
-    QCOMPARE(text_limit(field(FieldId::Hex)), limits[0]);
-    QCOMPARE(text_limit(field(FieldId::Swapped)), limits[1]);
-    QCOMPARE(text_limit(field(FieldId::Value)), limits[2]);
+    QCOMPARE(field(FieldId::Hex)->text_limit(), limits[0]);
+    QCOMPARE(field(FieldId::Swapped)->text_limit(), limits[1]);
+    QCOMPARE(field(FieldId::Value)->text_limit(), limits[2]);
     QTEST(text(FieldId::Hex), "hex");
     QTEST(text(FieldId::Swapped), "swapped");
     QFETCH(QString, value_start);  // Long Double digits past the 19th may vary
@@ -247,6 +235,31 @@ class MainDialogTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), field(FieldId::Hex));
     QCOMPARE(dialog_->active_field(), FieldId::Hex);
     QCOMPARE(checked_view_items(), QList<int>{item});
+  }
+
+  // The check mark of the View menu is a menu's check mark, though the
+  // items are one exclusive group: the menu looks exactly like a menu of
+  // the same items checkable one by one, with Double checked.
+  void view_check_marks_look() {
+    QMenu* view = open_view_menu();
+    QVERIFY(view);
+    QVERIFY(!view->activeAction());
+    const QImage shown = view->grab().toImage();
+    const QPoint where = view->pos();
+    view->hide();
+
+    QMenu reference;
+    reference.setFont(view->font());
+    for (const int item : kViewItems) {
+      QAction* action = reference.addAction(dialog_->menu().item(item)->text());
+      action->setCheckable(true);
+      action->setChecked(item == 116);
+    }
+    reference.popup(where);
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    QVERIFY(!reference.activeAction());
+    QCOMPARE(reference.size(), view->size());
+    QVERIFY(reference.grab().toImage() == shown);
   }
 
   // Alt+V and an item's mnemonic choose it.
@@ -295,7 +308,7 @@ class MainDialogTest : public QObject {
     for (const FieldId id : {FieldId::Hex, FieldId::Swapped, FieldId::Value}) before[id] = this->text(id);
 
     bool shown = false;
-    when_modal_opens(dialog_.get(), [&](QWidget* modal) {
+    when_modal_opens(dialog_, [&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
       shown = true;
@@ -304,7 +317,7 @@ class MainDialogTest : public QObject {
       QCOMPARE(box->textFormat(), Qt::PlainText);
       QCOMPARE(box->icon(), QMessageBox::Information);
       QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-      QCOMPARE(box->parentWidget(), dialog_.get());
+      QCOMPARE(box->parentWidget(), dialog_);
       QVERIFY(box->isModal());
       box->button(QMessageBox::Ok)->click();
     });
@@ -329,6 +342,7 @@ class MainDialogTest : public QObject {
     type_into(hex, QStringLiteral("12"));
     QTest::keyClick(hex, Qt::Key_V, Qt::ControlModifier);  // would make 24
     QCOMPARE(hex->text(), QStringLiteral("12"));
+    QCOMPARE(AlarmCounter::alarms, 1);  // a paste that does not fit is refused with the warning
 
     QLineEdit* swapped = field(FieldId::Swapped);
     QTest::mouseClick(swapped, Qt::LeftButton);
@@ -341,7 +355,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(swapped->text(), QStringLiteral("69 57 14 8b 0a bf 05 41"));
     QTest::keyClick(swapped, Qt::Key_Space);
     QCOMPARE(swapped->text(), QStringLiteral("69 57 14 8b 0a bf 05 41"));
-    QCOMPARE(AlarmCounter::alarms, 0);
+    QCOMPARE(AlarmCounter::alarms, 1);  // typing beyond the limit is refused silently
 
     choose_view(113);  // Short: 5, 5, 6
     type_into(field(FieldId::Value), QStringLiteral("-123456"));
@@ -431,6 +445,59 @@ class MainDialogTest : public QObject {
     QTEST(AlarmCounter::alarms, "alarms");
   }
 
+  // The error box is wide enough for the window manager to show its
+  // caption whole: the caption in the bold title-bar font, beside the
+  // window icon and three buttons as wide as a title bar is high.  Nothing
+  // else of the box changes: it is as high as a plain message box of the
+  // same text, and its text shows whole.
+  void error_box_width_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("typed");  // into the Value field, in Double mode
+    QTest::newRow("9 pt, short text") << 9 << "1.2.3";
+    QTest::newRow("9 pt, 24 characters") << 9 << "1.2.3.4.5.6.7.8.9.0.1.2.";
+    QTest::newRow("20 pt, short text") << 20 << "1.2.3";
+  }
+  void error_box_width() {
+    QFETCH(int, points);
+    QFETCH(QString, typed);
+    const ApplicationPointSize sized(points);
+    type_into(field(FieldId::Value), typed);
+    QCOMPARE(text(FieldId::Value), typed);
+
+    const QString caption = QStringLiteral("You wrongly entered...");
+    QSize size;
+    int caption_room = 0;
+    int label_width = -1;
+    when_modal_opens(dialog_, [&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      size = box->size();
+      QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+      bold.setBold(true);
+      const int square = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+      caption_room = QFontMetrics(bold).horizontalAdvance(caption) + 4 * square;
+      for (const QLabel* label : box->findChildren<QLabel*>())
+        if (label->text() == typed)
+          label_width = label->width() - label->fontMetrics().horizontalAdvance(typed);
+      box->button(QMessageBox::Ok)->click();
+    });
+    confirm(kEnter);
+
+    QMessageBox reference(QMessageBox::Information, caption, typed, QMessageBox::Ok);
+    reference.setTextFormat(Qt::PlainText);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    const QSize plain = reference.size();
+    reference.hide();
+
+    QVERIFY2(size.isValid(), "no error box");
+    QVERIFY2(size.width() >= caption_room,
+             qPrintable(QStringLiteral("%1 < %2").arg(size.width()).arg(caption_room)));
+    QVERIFY(size.width() >= plain.width());
+    QCOMPARE(size.height(), plain.height());
+    QVERIFY2(label_width >= 0, "the text does not show whole");
+  }
+
   // Ids outside the command table do nothing and do not dismiss.
   void unknown_commands() {
     for (const int id : {0, 3, 100, 108, 109, 111, 112, 117, 119, 122, 204, 301}) {
@@ -473,11 +540,15 @@ class MainDialogTest : public QObject {
     QFETCH(int, button);
     QFETCH(bool, enter);
     int result = -1;
-    when_modal_opens(dialog_.get(), [&](QWidget* modal) {
-      auto* shown = dynamic_cast<TemplateDialog*>(modal);
+    when_modal_opens(dialog_, [&](QWidget* modal) {
+      auto* shown = qobject_cast<AboutHelpDialog*>(modal);
       QVERIFY(shown);
       QCOMPARE(shown->windowTitle(), title);
-      QCOMPARE(shown->parentWidget(), dialog_.get());
+      QCOMPARE(shown->parentWidget(), dialog_);
+      // Only its button closes it: no close button, no maximise button.
+      QVERIFY(shown->windowFlags() & Qt::WindowTitleHint);
+      QVERIFY(!(shown->windowFlags() & Qt::WindowCloseButtonHint));
+      QVERIFY(!(shown->windowFlags() & Qt::WindowMaximizeButtonHint));
       for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         QWidget* control = shown->control(it.key());
         QVERIFY2(control, qPrintable(QString::number(it.key())));
@@ -493,12 +564,12 @@ class MainDialogTest : public QObject {
       else
         QTest::mouseClick(qobject_cast<QPushButton*>(shown->control(button)), Qt::LeftButton);
     });
-    QMenu* help_menu = find_submenu(dialog_->menu_bar(), 119);
-    QTest::mouseClick(dialog_->menu_bar(), Qt::LeftButton, {},
-                      dialog_->menu_bar()->actionGeometry(help_menu->menuAction()).center());
+    QMenu* help_menu = dialog_->menu().submenu(119);
+    QMenuBar* bar = dialog_->menu().widget();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help_menu->menuAction()).center());
     QCOMPARE(QApplication::activePopupWidget(), help_menu);
     QTest::mouseClick(help_menu, Qt::LeftButton, {},
-                      help_menu->actionGeometry(find_menu_item(dialog_->menu_bar(), item)).center());
+                      help_menu->actionGeometry(dialog_->menu().item(item)).center());
     QCOMPARE(result, 204);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(dialog_->isVisible());

@@ -7,8 +7,8 @@
 
 #include "dialog_driver.h"
 #include "main_dialog.h"
-#include "menu_bar.h"
 #include "program_entry.h"
+#include "resources/dialogs.h"
 
 using namespace quorvex::ui;
 using namespace quorvex::ui::testing;
@@ -21,7 +21,7 @@ void quit_by(QuitPath path, MainDialog* dialog) {
   QWidget* focus = dialog->focusWidget();
   switch (path) {
     case kQuitButton:
-      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(DID_CANCEL)), Qt::LeftButton);
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(kMainQuit)), Qt::LeftButton);
       break;
     case kEscape:
       QTest::keyClick(focus, Qt::Key_Escape);
@@ -62,7 +62,7 @@ class ProgramEntryTest : public QObject {
     when_modal_opens(
         nullptr,
         [&](QWidget* modal) {
-          auto* dialog = dynamic_cast<MainDialog*>(modal);
+          auto* dialog = qobject_cast<MainDialog*>(modal);
           QVERIFY(dialog);
           QVERIFY(QTest::qWaitForWindowActive(dialog));
           connect(dialog, &QDialog::finished, this, [&result](int r) { result = r; });
@@ -76,7 +76,7 @@ class ProgramEntryTest : public QObject {
     QCOMPARE(result, 1);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     for (QWidget* window : QApplication::topLevelWidgets())
-      QVERIFY(!dynamic_cast<MainDialog*>(window));
+      QVERIFY(!qobject_cast<MainDialog*>(window));
   }
 };
 

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Times quorvex-cli dump and encode as whole processes beside the tools a
+# user reaches for otherwise, on the same files, output to /dev/null, the
+# two sides run alternately; prints the ratios and the peak memory of a dump
+# of a 100 MB file.  Figures in docs/performance.md ("Streams").
+#
+#   bench/stream_bench.sh [ROUNDS]     default 7; builds build-stream-bench/
+#   BUILD=/path bench/stream_bench.sh  another build folder
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build-stream-bench}
+rounds=${1:-7}
+command -v python3 >/dev/null || "$root/tools/ensure-packages" python3
+"$root/tools/ensure-packages" coreutils util-linux time cmake make g++ help2man
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BUILD_UI=OFF -DQUORVEX_BUILD_TESTS=OFF \
+  -DQUORVEX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j 6 --target quorvex-cli >/dev/null
+
+echo "== machine"
+lscpu | grep -E '^(Model name|CPU\(s\)|Thread)' || true
+echo "== quorvex-cli beside od and Python, $rounds rounds each, medians of wall time"
+python3 - "$build/cli/quorvex-cli" "$build/stream-bench" "$rounds" <<'EOF'
+import os, random, statistics, struct, subprocess, sys, time
+
+cli, folder, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+os.makedirs(folder, exist_ok=True)
+rng = random.Random(8)
+
+def path(name):
+    return os.path.join(folder, name)
+
+# The inputs: random bit patterns (every class of value turns up among them),
+# and the shortest decimal texts of random finite Doubles.
+doubles = path("doubles.bin")
+with open(doubles, "wb") as f:
+    f.write(rng.randbytes(400_000 * 8))
+long_doubles = path("long-doubles-16.bin")
+with open(long_doubles, "wb") as f:
+    f.write(b"".join(rng.randbytes(10) + bytes(6) for _ in range(150_000)))
+lines = path("doubles.txt")
+with open(lines, "w") as f:
+    count = 0
+    while count < 200_000:
+        d = struct.unpack("<d", rng.randbytes(8))[0]
+        if d == d and abs(d) != float("inf"):
+            f.write(repr(d) + "\n")
+            count += 1
+big = path("100MB.bin")
+with open(big, "wb") as f:
+    for _ in range(100):
+        f.write(rng.randbytes(1_000_000))
+python_loop = path("struct_loop.py")
+with open(python_loop, "w") as f:
+    f.write("import struct, sys\n"
+            "for line in open(sys.argv[1]):\n"
+            "    print(struct.pack('<d', float(line))[::-1].hex(' '))\n")
+
+def run(command):
+    """Wall time of one whole process."""
+    start = time.perf_counter()
+    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if result.returncode != 0 or result.stderr:
+        sys.exit("%s failed: %r" % (" ".join(command), result.stderr))
+    return elapsed
+
+def peak_memory(command):
+    """Peak resident memory in KiB, as GNU time reads it after exec (the
+    rusage of a child that Python forks counts Python's own pages too)."""
+    report = path("time.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=subprocess.DEVNULL, check=True)
+    with open(report) as f:
+        return int(f.read().split()[-1])
+
+# quorvex-cli on every core it may use, and held to two cores and to one
+# with taskset (its worker threads follow the cores it may use).
+SIDES = [("quorvex", []), ("2 cores", ["taskset", "-c", "0,1"]), ("1 core", ["taskset", "-c", "0"])]
+
+def compare(name, ours, theirs, goal):
+    times = {side: [] for side, _ in SIDES}
+    times["other"] = []
+    for _ in range(rounds):  # alternately, so that a busy moment hits both sides
+        for side, prefix in SIDES:
+            times[side].append(run(prefix + ours))
+        times["other"].append(run(theirs))
+    m = {k: statistics.median(v) for k, v in times.items()}
+    ratios = [m[side] / m["other"] for side, _ in SIDES]
+    print("%-52s" % name + "".join("%9.3f s" % m[side] for side, _ in SIDES) + "%9.3f s" % m["other"] +
+          "".join("%8.3f" % r for r in ratios) + "   <= %-5s %s" % (goal, "met" if ratios[0] <= goal else "MISSED"))
+
+print("%-52s" % "work" + "".join("%11s" % side for side, _ in SIDES) + "%11s" % "other" +
+      "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every core)")
+compare("dump -t double, 400,000 (od -t f8)", [cli, "dump", "-t", "double", doubles],
+        ["od", "-A", "x", "-v", "-t", "f8", doubles], 0.05)
+compare("dump -t long-double --stride 16, 150,000 (od -t fL)",
+        [cli, "dump", "-t", "long-double", "--stride", "16", long_doubles],
+        ["od", "-A", "x", "-v", "-t", "fL", long_doubles], 0.05)
+compare("encode -t double, 200,000 lines (Python struct)", [cli, "encode", "-t", "double", lines],
+        [sys.executable, python_loop, lines], 0.1)
+peaks = [peak_memory([cli, "dump", big]) for _ in range(3)]
+print("peak resident memory, dump of 100 MB: %.1f MB (of 3 runs, the most; goal <= 16 MB)"
+      % (max(peaks) * 1024 / 1e6))
+EOF

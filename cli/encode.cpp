@@ -1,0 +1,206 @@
+#include "encode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "char_classes.h"
+#include "commit.h"
+#include "decimal_parse.h"
+#include "line_splitter.h"
+#include "options.h"
+#include "ordered_workers.h"
+#include "stream_session.h"
+#include "text_buffer.h"
+#include "usage.h"
+
+namespace quorvex {
+
+namespace {
+
+enum EncodeOption { Type, Raw, Strict, Help, Version };
+constexpr OptionSpec kEncodeOptions[] = {
+    {Type, 't', "type", true}, {Raw, 0, "raw", false},          {Strict, 0, "strict", false},
+    {Help, 'h', "help", false}, {Version, 0, "version", false},
+};
+
+struct EncodeRequest {
+  TypeMode mode = TypeMode::Double;
+  bool raw = false;
+  bool strict = false;
+  const char* file = nullptr;
+};
+
+constexpr std::size_t kJobLines = 2048;
+// A Long Double's Hex text and its LF; raw bytes are fewer.
+constexpr std::size_t kMaxEncodedLine = 29 + 1;
+// "quorvex-cli: line N: longer than 34 characters: TEXT... (N characters)\n"
+// with N up to 20 digits and TEXT the kept start of the line, escaped.
+constexpr std::size_t kMaxLineMessage = 120 + kKeptLineBytes * kMaxEscapedByte;
+
+// Why --strict refuses a text that the Value field accepts, or nothing: the
+// number the conversion reads, with white space around it, must be the
+// whole text.
+const char* strict_refusal(std::string_view text, TypeMode mode) {
+  const bool integer = mode == TypeMode::Short || mode == TypeMode::Long;
+  const std::size_t length = integer ? integer_number_length(text) : decimal_number_length(text);
+  if (length == 0) return "no number";
+  const std::string_view rest = text.substr(length);
+  const bool blank = std::all_of(rest.begin(), rest.end(), [](char c) { return is_white_space(c); });
+  return blank ? nullptr : "more than a number";
+}
+
+// One job: consecutive lines as the splitter cut them (the kept start of
+// each), and what they give: the output, and the messages with the place in
+// the output where each belongs.
+struct EncodeSlot {
+  const EncodeRequest* request = nullptr;
+  std::uint64_t first_number = 0;
+  std::size_t count = 0;
+  std::array<std::uint64_t, kJobLines> lengths{};
+  std::array<std::size_t, kJobLines + 1> starts{};  // line i is texts[starts[i], starts[i + 1])
+  TextBuffer texts{kJobLines * kKeptLineBytes};
+
+  TextBuffer out{kJobLines * kMaxEncodedLine};
+  TextBuffer messages{kJobLines * kMaxLineMessage};
+  struct Mark {
+    std::size_t out_end;      // the output before the message
+    std::size_t message_end;  // the message's end in `messages`
+  };
+  std::array<Mark, kJobLines> marks{};
+  std::size_t mark_count = 0;
+
+  void add(const Line& line) {
+    if (count == 0) {
+      first_number = line.number;
+      texts.clear();
+    }
+    lengths[count] = line.length;
+    texts.append(line.text);
+    starts[++count] = texts.size();
+  }
+
+  void work() {
+    out.clear();
+    messages.clear();
+    mark_count = 0;
+    ValueStore store;
+    for (std::size_t i = 0; i < count; ++i)
+      encode_line(first_number + i, texts.view(starts[i], starts[i + 1]), lengths[i], store);
+  }
+
+  // The one place that turns a line into output or a message.
+  void encode_line(std::uint64_t number, std::string_view text, std::uint64_t length, ValueStore& store) {
+    const EncodeRequest& r = *request;
+    if (length > kMaxFieldText) {
+      reject(number, "longer than 34 characters", text, length);
+      return;
+    }
+    const Outcome outcome = commit(store, r.mode, FieldId::Value, text);
+    if (outcome.error) {
+      reject(number, kErrorCaption, text, length);
+      return;
+    }
+    if (r.strict) {
+      if (const char* refusal = strict_refusal(text, r.mode)) {
+        reject(number, refusal, text, length);
+        return;
+      }
+    }
+    if (r.raw) {
+      const auto n = static_cast<std::size_t>(type_mode_info(r.mode)->bytes);
+      out.append({reinterpret_cast<const char*>(store.bytes.data()), n});
+      return;
+    }
+    for (const FieldUpdate& u : outcome.updates)
+      if (u.field == FieldId::Hex) out.append(u.text.view());
+    out.push_back('\n');
+  }
+
+  void reject(std::uint64_t number, std::string_view why, std::string_view text, std::uint64_t length) {
+    messages.append("quorvex-cli: line ");
+    append_decimal(messages, number);
+    messages.append(": ");
+    messages.append(why);
+    messages.append(": ");
+    append_escaped(messages, text);
+    if (text.size() < length) {
+      messages.append("... (");
+      append_decimal(messages, length);
+      messages.append(" characters)");
+    }
+    messages.push_back('\n');
+    marks[mark_count++] = {out.size(), messages.size()};
+  }
+};
+
+Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
+  EncodeRequest request;
+  OptionScanner scan(argc, argv, kEncodeOptions);
+  for (ScannedOption o; scan.next(o);) {
+    switch (o.id) {
+      case Type:
+        if (const std::optional<TypeMode> mode = type_mode_named(o.argument)) request.mode = *mode;
+        else return UsageError{"unknown type " + quoted(o.argument)};
+        break;
+      case Raw: request.raw = true; break;
+      case Strict: request.strict = true; break;
+      case Help: return Shown::Help;
+      case Version: return Shown::Version;
+      case kOperand:
+        if (request.file != nullptr) return UsageError{"only one FILE may be given, not also " + quoted(o.argument)};
+        request.file = o.argument;
+        break;
+    }
+  }
+  if (!scan.error().empty()) return UsageError{scan.error()};
+  return request;
+}
+
+// Writes a job's output with its messages in between, in line order;
+// messages with no output between them go in one write.
+bool write_slot(const EncodeSlot& slot, StreamSession& session) {
+  std::size_t out_begin = 0, message_begin = 0;
+  for (std::size_t i = 0; i < slot.mark_count; ++i) {
+    const EncodeSlot::Mark& m = slot.marks[i];
+    if (i + 1 < slot.mark_count && slot.marks[i + 1].out_end == m.out_end) continue;
+    if (!session.write(slot.out.view(out_begin, m.out_end))) return false;
+    session.report(slot.messages.view(message_begin, m.message_end), kExitRejected);
+    out_begin = m.out_end;
+    message_begin = m.message_end;
+  }
+  return session.write(slot.out.view(out_begin, slot.out.size()));
+}
+
+}  // namespace
+
+int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
+  const Parsed<EncodeRequest> parsed = parse_encode(argc, argv);
+  if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
+  const EncodeRequest& request = std::get<EncodeRequest>(parsed);
+
+  StreamSession session(env);
+  if (!session.open(request.file)) return session.finish();
+  LineSplitter splitter(session.input(), session.read_buffer());
+
+  std::vector<EncodeSlot> slots(slot_count(env.workers));
+  for (EncodeSlot& slot : slots) slot.request = &request;
+  Line line;
+  const bool written = run_in_order(
+      std::span(slots), env.workers,
+      [&](EncodeSlot& slot) {
+        slot.count = 0;
+        bool more = true;
+        while (slot.count < kJobLines && (more = splitter.next(line))) slot.add(line);
+        session.progress(splitter.position());
+        return more;
+      },
+      [&](const EncodeSlot& slot) { return write_slot(slot, session); });
+  if (written && splitter.error() != 0) session.read_failed(splitter.error());
+  return session.finish();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,40 @@
+// The progress line of long stream work, on standard error, for a user
+// watching a terminal:
+//   quorvex-cli: 41.5 MiB / 100.0 MiB (41%), 83.0 MiB/s
+// It appears once the work has taken a second, is redrawn in place at most
+// four times a second, and is erased (overwritten with spaces) before a
+// message and at the end, so that nothing of it stays on the screen.  Only
+// where the caller enables it: standard error a terminal and the total
+// size known (a regular file).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "stream_io.h"
+
+namespace quorvex {
+
+// A monotonic clock in nanoseconds.
+using Clock = std::function<std::uint64_t()>;
+std::uint64_t monotonic_nanoseconds();
+
+class Progress {
+ public:
+  // Disabled when `total` is 0.
+  Progress(Output& err, bool enabled, std::uint64_t total, Clock clock);
+  // `done` bytes of `total` are through.
+  void update(std::uint64_t done);
+  // Erases the line if it is shown.
+  void clear();
+
+ private:
+  Output& err_;
+  bool enabled_;
+  std::uint64_t total_;
+  Clock clock_;
+  std::uint64_t start_ = 0, last_drawn_ = 0;
+  std::size_t shown_ = 0;  // characters on the screen now
+};
+
+}  // namespace quorvex

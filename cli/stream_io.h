@@ -1,0 +1,97 @@
+// Byte streams of the front end.  Everything reads through Input::read and
+// writes through Output::write, so that tests and the fuzz target can feed
+// the stream reader and the line splitter in reads of any size and catch
+// what is written.  FdInput and FdOutput are the real thing: read(2) and
+// write(2) on a file descriptor, retried on EINTR, EAGAIN and short writes.
+//
+//   FdInput in(0);  char buffer[65536];
+//   IoResult r = in.read(buffer, sizeof buffer);   // r.bytes == 0 at the end
+//   FdOutput out(1);
+//   int error = out.write("abc\n", 4);             // 0, or an errno value
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvex {
+
+// Bytes moved by one call, or an errno value (then `bytes` is 0).
+struct IoResult {
+  std::size_t bytes = 0;
+  int error = 0;
+};
+
+class Input {
+ public:
+  virtual ~Input() = default;
+  // Reads at most `size` (> 0) bytes; 0 bytes and no error at the end.
+  virtual IoResult read(char* buffer, std::size_t size) = 0;
+  // Skips up to `count` bytes without reading them, where the input allows
+  // it (a seek in a regular file); returns how many it skipped, 0 when it
+  // cannot.  Never skips past the end.
+  virtual std::uint64_t skip_without_reading(std::uint64_t /*count*/) { return 0; }
+  // The bytes left to read, when known beforehand (a regular file).
+  virtual std::optional<std::uint64_t> remaining_size() const { return std::nullopt; }
+};
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  // Writes all of `text`: 0, or the errno value of the failure.
+  virtual int write(std::string_view text) = 0;
+};
+
+// The system calls, replaceable in tests to force EINTR, EAGAIN and short
+// writes.
+using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
+using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t size);
+
+class FdInput final : public Input {
+ public:
+  // Does not own `fd`.
+  explicit FdInput(int fd, ReadCall read_call = nullptr);
+  IoResult read(char* buffer, std::size_t size) override;
+  std::uint64_t skip_without_reading(std::uint64_t count) override;
+  std::optional<std::uint64_t> remaining_size() const override;
+
+ private:
+  int fd_;
+  ReadCall read_call_;
+};
+
+class FdOutput final : public Output {
+ public:
+  // Does not own `fd`.
+  explicit FdOutput(int fd, WriteCall write_call = nullptr);
+  int write(std::string_view text) override;
+
+ private:
+  int fd_;
+  WriteCall write_call_;
+};
+
+// A file opened for reading, closed when it goes.  A directory is refused
+// (EISDIR) here, before anything is read.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+  // 0, or the errno value that says why `path` cannot be read.
+  int open(const char* path);
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// strerror's text for an errno value.
+std::string error_text(int error);
+
+}  // namespace quorvex

@@ -1,0 +1,56 @@
+#include "stream_session.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "options.h"
+
+namespace quorvex {
+
+bool StreamSession::open(const char* file) {
+  if (file == nullptr || std::string_view(file) == "-") {
+    input_ = &env_.standard_input;
+    name_ = "standard input";
+  } else {
+    name_ = quoted(file);  // a hostile name must not drive the terminal
+    if (const int error = file_.open(file); error != 0) {
+      message(name_ + ": " + error_text(error), kExitTrouble);
+      return false;
+    }
+    input_ = &file_input_.emplace(file_.fd());
+  }
+  const std::optional<std::uint64_t> total = input_->remaining_size();
+  progress_.emplace(env_.standard_error, env_.standard_error_is_terminal && total.has_value(), total.value_or(0),
+                    env_.clock);
+  return true;
+}
+
+bool StreamSession::write(std::string_view text) {
+  if (stopped_) return false;
+  if (text.empty()) return true;
+  if (env_.standard_output_is_terminal && progress_) progress_->clear();  // the line would sit amid the output
+  if (const int error = env_.standard_output.write(text); error != 0) {
+    stopped_ = true;
+    if (progress_) progress_->clear();
+    status_ = std::max(status_, report_write_error(env_, error));
+    return false;
+  }
+  return true;
+}
+
+void StreamSession::message(std::string_view text, int status) {
+  report("quorvex-cli: " + std::string(text) + "\n", status);
+}
+
+void StreamSession::report(std::string_view lines, int status) {
+  if (progress_) progress_->clear();
+  env_.standard_error.write(lines);  // nothing is left to tell if this fails
+  status_ = std::max(status_, status);
+}
+
+int StreamSession::finish() {
+  if (progress_) progress_->clear();
+  return status_;
+}
+
+}  // namespace quorvex

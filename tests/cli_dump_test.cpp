@@ -1,0 +1,258 @@
+// quorvex-cli dump, run in the test process over fixtures built here from
+// tables of encodings.  The expected lines come from the fixture's own
+// layout (offsets, the bytes most significant first) and from the core as
+// the dialog uses it (a Hex commit of the bytes, the Value text a selection
+// writes); nothing is copied from the program's output.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <optional>
+#include <random>
+
+#include "cli_test_support.h"
+#include "commit.h"
+#include "options.h"
+#include "type_mode.h"
+
+namespace quorvex {
+namespace {
+
+using test::CliRun;
+using test::RunSetup;
+
+// Encodings of every class of each type, most significant byte first.
+struct TypeFixture {
+  TypeMode mode;
+  std::vector<std::string> encodings;
+};
+const std::vector<TypeFixture>& type_fixtures() {
+  static const std::vector<TypeFixture> fixtures{
+      {TypeMode::Short, {"00 00", "00 01", "7f ff", "80 00", "ff ff", "12 34"}},
+      {TypeMode::Long, {"00 00 00 00", "7f ff ff ff", "80 00 00 00", "ff ff ff ff", "8b 14 57 69"}},
+      {TypeMode::Float,
+       {"00 00 00 00", "80 00 00 00",                               // zeros
+        "00 00 00 01", "00 7f ff ff",                               // subnormals
+        "00 80 00 00", "3d cc cc cd", "c0 2d f8 54", "7f 7f ff ff", // normals
+        "7f 80 00 00", "ff 80 00 00",                               // infinities
+        "7f c0 00 00", "7f 80 00 01", "ff c0 00 00"}},              // quiet, signalling, negative NaN
+      {TypeMode::Double,
+       {"00 00 00 00 00 00 00 00", "80 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 01",
+        "00 0f ff ff ff ff ff ff", "00 10 00 00 00 00 00 00", "3f f8 00 00 00 00 00 00",
+        "40 05 bf 0a 8b 14 57 69", "7f ef ff ff ff ff ff ff", "7f f0 00 00 00 00 00 00",
+        "ff f0 00 00 00 00 00 00", "7f f8 00 00 00 00 00 00", "7f f0 00 00 00 00 00 01",
+        "ff f8 00 00 00 00 00 00"}},
+      {TypeMode::LongDouble,
+       {"00 00 00 00 00 00 00 00 00 00", "80 00 00 00 00 00 00 00 00 00",  // zeros
+        "00 00 00 00 00 00 00 00 00 01", "00 00 80 00 00 00 00 00 00 00",  // denormal, pseudo-denormal
+        "00 01 80 00 00 00 00 00 00 00", "3f ff 80 00 00 00 00 00 00 00",  // normals
+        "40 00 ad f8 54 58 a2 bb 4a 9a", "7f fe ff ff ff ff ff ff ff ff",
+        "40 00 40 00 00 00 00 00 00 00", "40 00 00 00 00 00 00 00 00 00",  // unnormal, pseudo-zero
+        "7f ff 80 00 00 00 00 00 00 00", "ff ff 80 00 00 00 00 00 00 00",  // infinities
+        "7f ff 00 00 00 00 00 00 00 00",                                   // pseudo-infinity
+        "7f ff c0 00 00 00 00 00 00 00", "7f ff 80 00 00 00 00 00 00 01",  // NaNs
+        "7f ff 40 00 00 00 00 00 00 01", "ff ff c0 00 00 00 00 00 00 00"}},
+  };
+  return fixtures;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& hex) {  // most significant first
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 3) bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// The store that holds an encoding, through a Hex commit as the dialog
+// makes it, and the Value text a selection of `mode` writes for it.
+std::string value_text_of(const std::string& hex, TypeMode mode) {
+  ValueStore store;
+  const Outcome outcome = commit(store, mode, FieldId::Hex, hex);
+  EXPECT_FALSE(outcome.error) << hex;
+  EXPECT_EQ(outcome.updates[2].text.view(), hex) << "the table holds the Hex field's own text";
+  return std::string(value_text(store, mode, LongDoubleText::Selection).view());
+}
+
+std::string offset_text(std::uint64_t offset) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%08" PRIx64, offset);
+  return text;
+}
+
+struct Layout {
+  std::uint64_t stride = 0;  // 0: the type's size
+  std::uint64_t offset = 0;
+  std::optional<std::uint64_t> count;
+  bool big_endian = false;
+};
+
+// The file of `encodings` laid out as `layout` says, padding and the bytes
+// before the offset filled with bytes that show if they are read, and the
+// dump lines it must give.
+struct Fixture {
+  std::string bytes;
+  std::string lines;
+  std::vector<std::string> args;
+};
+Fixture make_fixture(TypeMode mode, const std::vector<std::string>& encodings, const Layout& layout) {
+  const int n = type_mode_info(mode)->bytes;
+  const std::uint64_t stride = layout.stride != 0 ? layout.stride : static_cast<std::uint64_t>(n);
+  Fixture f;
+  f.bytes.assign(layout.offset, '\x5a');
+  for (std::size_t i = 0; i < encodings.size(); ++i) {
+    std::vector<std::uint8_t> b = bytes_of(encodings[i]);
+    if (!layout.big_endian) std::reverse(b.begin(), b.end());
+    f.bytes.append(b.begin(), b.end());
+    if (i + 1 < encodings.size()) f.bytes.append(stride - static_cast<std::uint64_t>(n), '\xa5');
+    if (!layout.count || i < *layout.count)
+      f.lines += offset_text(layout.offset + i * stride) + "\t" + encodings[i] + "\t" + value_text_of(encodings[i], mode) + "\n";
+  }
+  f.args = {"dump", "-t", std::string(type_mode_name(mode))};
+  if (layout.stride != 0) f.args.insert(f.args.end(), {"--stride", std::to_string(layout.stride)});
+  if (layout.offset != 0) f.args.insert(f.args.end(), {"--offset", std::to_string(layout.offset)});
+  if (layout.count) f.args.insert(f.args.end(), {"--count", std::to_string(*layout.count)});
+  if (layout.big_endian) f.args.push_back("--big-endian");
+  return f;
+}
+
+TEST(Dump, EveryClassOfEveryTypeInEveryLayout) {
+  const std::vector<Layout> layouts{
+      {},                          // packed, little-endian
+      {0, 0, std::nullopt, true},  // big-endian
+      {16, 3, std::nullopt},       // records with padding after a header
+      {12, 0, 4},                  // the i386 Long Double array stride, 4 values
+      {11, 5, 2, true},
+  };
+  for (const TypeFixture& t : type_fixtures())
+    for (const Layout& layout : layouts) {
+      if (layout.stride != 0 && layout.stride < static_cast<std::uint64_t>(type_mode_info(t.mode)->bytes)) continue;
+      const Fixture f = make_fixture(t.mode, t.encodings, layout);
+      // One read, reads of one and of seven bytes, and three workers.
+      for (const RunSetup& setup : {RunSetup{f.bytes}, RunSetup{f.bytes, 1}, RunSetup{f.bytes, 7, 0, 0, 0, 3}}) {
+        const CliRun r = test::run_with(f.args, setup);
+        ASSERT_EQ(r.err, "") << f.args[2] << " stride " << layout.stride;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, f.lines) << f.args[2] << " stride " << layout.stride << " piece " << setup.piece;
+      }
+    }
+}
+
+// A file much larger than one read and one job, of random bytes: every
+// line checked; the same from a file (read with seeks past the offset) as
+// from standard input, with or without workers.
+TEST(Dump, ManyValuesInOrder) {
+  std::mt19937_64 random(8);
+  std::string bytes(7 + 40'000 * 8 + 5, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  std::string expected;
+  for (std::size_t i = 0; i < 40'000; ++i) {
+    std::string hex;
+    for (int k = 7; k >= 0; --k) {
+      char group[4];
+      std::snprintf(group, sizeof group, k == 0 ? "%02x" : "%02x ", static_cast<unsigned char>(bytes[7 + i * 8 + k]));
+      hex += group;
+    }
+    expected += offset_text(7 + i * 8) + "\t" + hex + "\t" + value_text_of(hex, TypeMode::Double) + "\n";
+  }
+  const test::TempFile file(bytes);
+  const std::string left_over = "quorvex-cli: 5 bytes left over at offset " + offset_text(7 + 40'000 * 8) +
+                                ", fewer than the 8 bytes of a double\n";
+  for (const auto& [args, setup] : std::vector<std::pair<std::vector<std::string>, RunSetup>>{
+           {{"dump", "--offset", "7", file.path()}, {}},
+           {{"dump", "--offset=7", file.path()}, RunSetup{"", 0, 0, 0, 0, 4}},
+           {{"dump", "--offset", "0x7", "-"}, RunSetup{bytes, 4093, 0, 0, 0, 2}},
+       }) {
+    const CliRun r = test::run_with(args, setup);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out == expected) << "workers " << setup.workers;
+    EXPECT_EQ(r.err, left_over);
+  }
+}
+
+TEST(Dump, BytesLeftOverAtTheEnd) {
+  struct Case {
+    std::vector<std::string> options;
+    std::size_t input_size;
+    std::size_t values;  // whole values printed
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{{}, 19, 2, "3 bytes left over at offset 00000010, fewer than the 8 bytes of a double"},
+           Case{{"-t", "short"}, 1, 0, "1 byte left over at offset 00000000, fewer than the 2 bytes of a short"},
+           Case{{"-t", "long-double", "--stride", "16"}, 26, 2, ""},  // the last record lacks only its padding
+           Case{{"-t", "long-double", "--stride", "16"}, 21, 1,
+                "5 bytes left over at offset 00000010, fewer than the 10 bytes of a long-double"},
+           Case{{"--offset", "3"}, 15, 1, "4 bytes left over at offset 0000000b, fewer than the 8 bytes of a double"},
+           Case{{"--count", "2"}, 19, 2, ""},  // the rest is not looked at
+           Case{{}, 0, 0, ""},
+           Case{{"--count", "0"}, 16, 0, ""},
+           Case{{"--offset", "16"}, 16, 0, ""},
+           Case{{"--offset", "20"}, 16, 0, "offset 20 lies beyond the end of the input (16 bytes)"},
+       }) {
+    std::vector<std::string> args{"dump"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun r = test::run_with(args, RunSetup{std::string(c.input_size, '\x40'), 5});
+    EXPECT_EQ(r.status, c.message.empty() ? 0 : 1) << c.message;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.values) << c.message;
+    EXPECT_EQ(r.err, c.message.empty() ? "" : "quorvex-cli: " + c.message + "\n");
+  }
+}
+
+TEST(Dump, UsageAndInputErrorsWriteNothingOnStandardOutput) {
+  const test::TempFile file("12345678");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the first line on standard error
+    bool usage;           // followed by the usage
+  };
+  for (const Case& c : {
+           Case{{"dump", "/nonexistent/values.bin"},
+                "'/nonexistent/values.bin': " + test::errno_text(ENOENT), false},
+           Case{{"dump", "/tmp"}, "'/tmp': " + test::errno_text(EISDIR), false},
+           Case{{"dump", "/nonexistent/\x1b]0;owned\x07"},
+                "'/nonexistent/\\x1b]0;owned\\x07': " + test::errno_text(ENOENT), false},
+           Case{{"dump", "-t", "int"}, "unknown type 'int'", true},
+           Case{{"dump", "--stride", "4"}, "stride 4 is less than the 8 bytes of a double", true},
+           Case{{"dump", "--stride=9", "-t", "long-double"}, "stride 9 is less than the 10 bytes of a long-double", true},
+           Case{{"dump", "--count", "-1"}, "invalid number '-1' for --count", true},
+           Case{{"dump", "--offset", "18446744073709551616"}, "invalid number '18446744073709551616' for --offset", true},
+           Case{{"dump", "--stride", "0x"}, "invalid number '0x' for --stride", true},
+           Case{{"dump", file.path(), file.path()}, "only one FILE may be given, not also '" + file.path() + "'", true},
+           Case{{"dump", "--raw"}, "unknown option '--raw'", true},
+           Case{{"dump", "--s"}, "option '--stride' needs an argument", true},
+       }) {
+    const CliRun r = test::run_with(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "quorvex-cli: " + c.message + "\n");
+    EXPECT_EQ(r.err.find("\nUsage: quorvex-cli") != std::string::npos, c.usage) << c.message;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  }
+}
+
+TEST(Dump, ReadAndWriteErrors) {
+  const std::string zero = "00 00 00 00 00 00 00 00";
+  const std::string lines = offset_text(0) + "\t" + zero + "\t" + value_text_of(zero, TypeMode::Double) + "\n" +
+                            offset_text(8) + "\t" + zero + "\t" + value_text_of(zero, TypeMode::Double) + "\n";
+  const std::string sixteen(16, '\0');
+  const std::string read_error = "quorvex-cli: standard input: " + test::errno_text(EIO) + "\n";
+  struct Case {
+    RunSetup setup;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{RunSetup{"", 0, EIO}, 2, "", read_error},
+           Case{RunSetup{sixteen, 3, EIO}, 2, lines, read_error},  // the values before it are all written
+           Case{RunSetup{sixteen, 0, 0, ENOSPC, 10}, 2, lines.substr(0, 10),
+                "quorvex-cli: write error: " + test::errno_text(ENOSPC) + "\n"},
+           Case{RunSetup{sixteen, 0, 0, EPIPE, 0}, 0, "", ""},  // the reader has gone: quietly
+       }) {
+    const CliRun r = test::run_with({"dump"}, c.setup);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace quorvex

@@ -1,0 +1,35 @@
+// Test stores written and read as the Hex field's text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hex_text.h"
+#include "type_mode.h"
+#include "value_store.h"
+
+namespace quorvex::testing_support {
+
+// The marker in the bytes after the type mode's, which no operation of
+// that mode may change.
+inline constexpr std::uint8_t kMarkerByte = 0xa5;
+
+// A store holding `hex` (most significant byte first, as the Hex field
+// shows it) in the leading bytes of `mode`, and the marker after them.
+inline ValueStore store_of(TypeMode mode, std::string_view hex) {
+  ValueStore store;
+  store.bytes.fill(kMarkerByte);
+  const int n = type_mode_info(mode)->bytes;
+  EXPECT_TRUE(validate_hex_text(hex, n)) << hex;
+  parse_reversed(hex, n, store);
+  return store;
+}
+
+inline std::string hex_of(const ValueStore& store, TypeMode mode) {
+  return std::string(format_reversed(store, type_mode_info(mode)->bytes).view());
+}
+
+}  // namespace quorvex::testing_support
