@@ -9,6 +9,7 @@
 //                              Float also narrows), strtold (Long Double)
 //   selection, Hex and         snprintf "%d"; "%.*e" with 9 or 16 significant digits;
 //   Swapped field commit       "%-.20Lg" (selection) or "%Lg" (hex commit)
+// --markdown=FILE also writes the summary per operation and mode.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -137,7 +139,7 @@ void core_format(benchmark::State& state, Operation op, TypeMode mode, const Val
   for (auto _ : state) {
     ValueStore bytes = store;
     benchmark::DoNotOptimize(bytes);
-    std::string text;
+    FieldText text;
     switch (mode) {
       case TypeMode::Short: text = format_integer(static_cast<std::int16_t>(read_le(bytes, 2)), 10); break;
       case TypeMode::Long: text = format_integer(static_cast<std::int32_t>(read_le(bytes, 4)), 10); break;
@@ -147,9 +149,9 @@ void core_format(benchmark::State& state, Operation op, TypeMode mode, const Val
       case TypeMode::Double: text = format_significant_digits(read_le(bytes, 8), 16); break;
       case TypeMode::LongDouble:
         if (op == Operation::Select)
-          text = format_long_double(widen_double(read_le(bytes, 8)), 20, true);
+          text = format_long_double(widen_double(read_le(bytes, 8)), 20);
         else
-          text = format_long_double(read_extended(bytes), 6, false);
+          text = format_long_double(read_extended(bytes), 6);
         break;
     }
     benchmark::DoNotOptimize(text);
@@ -259,6 +261,8 @@ void register_all() {
 // repetitions, each time is the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(std::string markdown) : markdown_(std::move(markdown)) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -289,6 +293,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     out << line("whole operation: %d above, worst %.2f on %s\n", op.over, op.ratio, op.key.c_str());
     out << line("conversion only: %d above, worst %.2f on %s\n", conv.over, conv.ratio, conv.key.c_str());
     out.flush();
+    if (!markdown_.empty()) write_markdown(op, conv);
   }
 
  private:
@@ -318,6 +323,42 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const std::size_t m = v.size() / 2;
     return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
   }
+  // Per operation and mode: the median and the worst ratio over the
+  // mode's inputs, for the whole operation and the conversion alone.
+  void write_markdown(const Worst& op, const Worst& conv) const {
+    struct Group {
+      std::vector<std::pair<double, std::string>> op, conv;
+      std::string host;
+    };
+    std::map<std::string, Group> groups;  // by "<operation> | <mode>"
+    for (const auto& [key, pair] : g_pairs) {
+      const double o = median("quorvex/" + key), c = median("convert/" + key), h = median("libc/" + key);
+      if (!(o > 0 && h > 0)) continue;
+      Group& g = groups[std::string(operation_name(pair.op)) + " | " + mode_name(pair.mode)];
+      const std::string input = key.substr(key.rfind('/') + 1);
+      g.op.push_back({o / h, input});
+      g.conv.push_back({c / h, input});
+      g.host = host_function(pair.op, pair.mode);
+    }
+    const auto summary = [](std::vector<std::pair<double, std::string>> v) {
+      std::sort(v.begin(), v.end());
+      const std::size_t m = v.size() / 2;
+      const double med = v.size() % 2 == 1 ? v[m].first : (v[m - 1].first + v[m].first) / 2;
+      return line("%.2f (%.2f, %s)", med, v.back().first, v.back().second.c_str());
+    };
+    std::ofstream md(markdown_);
+    md << "| operation | mode | inputs | whole op / C: median (worst) | conversion / C: median (worst) | C library |\n"
+          "|---|---|---|---|---|---|\n";
+    for (const auto& [name, g] : groups)
+      md << "| " << name << " | " << g.op.size() << " | " << summary(g.op) << " | " << summary(g.conv) << " | "
+         << g.host << " |\n";
+    md << line("\nWhole operation within %.0f times the C library on %d of %d inputs (worst %.2f, %s); "
+               "the conversion alone on %d of %d (worst %.2f, %s).\n",
+               kGoal, op.pairs - op.over, op.pairs, op.ratio, op.key.c_str(), conv.pairs - conv.over, conv.pairs,
+               conv.ratio, conv.key.c_str());
+  }
+
+  std::string markdown_;
   std::map<std::string, std::vector<double>> times_;
 };
 
@@ -326,10 +367,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
+  std::string markdown;  // --markdown=FILE: the summary table as Markdown, for docs/performance.md
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.substr(0, 11) == "--markdown=") markdown = arg.substr(11);
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
   quorvex::bench::register_all();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorvex::bench::RatioReporter reporter;
+  quorvex::bench::RatioReporter reporter(markdown);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,44 +1,62 @@
-// The three binary floating-point formats of the value store, described by
-// their parameters so that one rounding and one digit generator serve all
-// three, and the exact value that each bit pattern denotes.
+// The three binary floating-point formats of the value store, each named by
+// one descriptor from which every codec derives its masks, and the exact
+// value that each bit pattern denotes.
 #pragma once
 
 #include <cstdint>
 
-#include "value_store.h"
-
 namespace quorvex {
 
-struct BinaryFormat {
-  int precision;              // significand bits, the integer bit included
-  int min_exponent;           // the smallest normal value is 2^min_exponent
-  int max_exponent;           // the largest finite value is below 2^(max_exponent + 1)
-  bool explicit_integer_bit;  // the integer bit is stored, not implied
-  // For the parser, which flushes subnormal results: a decimal number in
-  // [10^(M-1), 10^M) certainly overflows from M = overflow_magnitude on and
-  // certainly flushes to zero up to M = underflow_magnitude.
-  int overflow_magnitude;
-  int underflow_magnitude;
-  // The exponent bias equals max_exponent, and the quantum of the
-  // subnormals (the value of the last significand bit at the bottom of the
-  // range) is 2^(min_exponent - precision + 1).
-  constexpr int bias() const { return max_exponent; }
-  constexpr int subnormal_quantum() const { return min_exponent - precision + 1; }
+// The 80-bit x87 value of bytes 0 to 9 of the store.
+struct Extended {
+  bool sign;
+  std::uint16_t exponent;     // 15-bit biased exponent field
+  std::uint64_t significand;  // 64 bits, the top one the explicit integer bit
 };
 
-// IEEE 754 single: 23 stored fraction bits plus the implied one; exponent
-// field of 8 bits, bias 127, so normal exponents run -126 to 127.  The
-// largest value is 3.4e38 (10^39 overflows), the smallest normal 1.2e-38
-// (everything below 10^-38 is subnormal).
-inline constexpr BinaryFormat kFloatFormat{24, -126, 127, false, 40, -38};
-// IEEE 754 double: 52 + 1 bits; 11-bit exponent, bias 1023: -1022 to 1023.
-// Largest 1.8e308 (10^309 overflows), smallest normal 2.2e-308.
-inline constexpr BinaryFormat kDoubleFormat{53, -1022, 1023, false, 310, -308};
-// x87 extended: 64 bits with the integer bit stored; 15-bit exponent, bias
-// 16383: -16382 to 16383.  A zero exponent field reads as 2^-16382 with the
-// integer bit (so denormals and pseudo-denormals both are m x 2^-16445).
-// Largest 1.19e4932 (10^4933 overflows), smallest normal 3.36e-4932.
-inline constexpr BinaryFormat kExtendedFormat{64, -16382, 16383, true, 4934, -4932};
+// A format as its three defining numbers; everything else follows:
+//   kDoubleFormat: precision 53, exponent field 11 bits, integer bit implied
+//   -> bias and max_exponent 1023, min_exponent -1022, 52 stored
+//      significand bits, quiet bit 2^51, subnormal quantum 2^-1074.
+struct BinaryFormat {
+  int precision;              // significand bits, the integer bit included
+  int exponent_bits;          // width of the biased exponent field
+  bool explicit_integer_bit;  // the integer bit is stored, not implied
+
+  // The largest finite value is below 2^(max_exponent + 1); the bias equals
+  // max_exponent.  The smallest normal value is 2^min_exponent.
+  int max_exponent = (1 << (exponent_bits - 1)) - 1;
+  int min_exponent = 2 - (1 << (exponent_bits - 1));
+
+  constexpr int bias() const { return max_exponent; }
+  // The value of the last significand bit at the bottom of the range.
+  constexpr int subnormal_quantum() const { return min_exponent - precision + 1; }
+  // Significand bits in the encoding: 23, 52 and 64.
+  constexpr int stored_bits() const { return explicit_integer_bit ? precision : precision - 1; }
+  constexpr std::uint64_t stored_mask() const {
+    return stored_bits() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << stored_bits()) - 1;
+  }
+  constexpr unsigned max_field() const { return (1u << exponent_bits) - 1; }
+  constexpr std::uint64_t integer_bit() const { return std::uint64_t{1} << (precision - 1); }
+  // The stored significand of an infinity (the integer bit, where it is
+  // stored), and the bit that makes a NaN quiet.
+  constexpr std::uint64_t infinity_significand() const { return explicit_integer_bit ? integer_bit() : 0; }
+  constexpr std::uint64_t quiet_bit() const { return std::uint64_t{1} << (precision - 2); }
+};
+
+// IEEE 754 single: 24-bit significand, 8-bit exponent field: 2^-126 to 2^127.
+inline constexpr BinaryFormat kFloatFormat{24, 8, false};
+// IEEE 754 double: 53-bit significand, 11-bit exponent field: 2^-1022 to 2^1023.
+inline constexpr BinaryFormat kDoubleFormat{53, 11, false};
+// x87 extended: 64-bit significand with the integer bit stored, 15-bit
+// exponent field: 2^-16382 to 2^16383.  A zero exponent field reads as
+// 2^-16382 with the integer bit, so denormals and pseudo-denormals both are
+// m x 2^-16445.
+inline constexpr BinaryFormat kExtendedFormat{64, 15, true};
+
+static_assert(kDoubleFormat.bias() == 1023 && kDoubleFormat.min_exponent == -1022);
+static_assert(kFloatFormat.subnormal_quantum() == -149 && kDoubleFormat.quiet_bit() == std::uint64_t{1} << 51);
+static_assert(kExtendedFormat.bias() == 16383 && kExtendedFormat.subnormal_quantum() == -16445);
 
 enum class ValueClass { Zero, Finite, Infinity, NaN };
 
@@ -49,18 +67,23 @@ struct BinaryValue {
   ValueClass kind = ValueClass::Zero;
   std::uint64_t significand = 0;
   int exponent = 0;
+  friend bool operator==(const BinaryValue&, const BinaryValue&) = default;
 };
 
-BinaryValue decode_float(std::uint32_t bits);
-BinaryValue decode_double(std::uint64_t bits);
+// The value of an encoding given as its three fields, for any format.
 // Unnormals (a nonzero exponent field with the integer bit clear) denote
-// m x 2^(e - 16446) like normals; a pseudo-zero is a zero.
-BinaryValue decode_extended(const Extended& value);
-
-// Encodings of a value rounded to the format (see round_to_format): a
+// m x 2^(e - bias - precision + 1) like normals; a pseudo-zero is a zero.
+BinaryValue decode(const Extended& fields, const BinaryFormat& format);
+// The encoding of a value rounded to the format (see round_to_format): a
 // Finite significand below 2^(precision - 1) is a subnormal whose exponent
 // is the subnormal quantum.  A NaN encodes as the quiet NaN with an empty
 // payload.
+Extended encode(const BinaryValue& value, const BinaryFormat& format);
+
+BinaryValue decode_float(std::uint32_t bits);
+BinaryValue decode_double(std::uint64_t bits);
+BinaryValue decode_extended(const Extended& value);
+
 std::uint32_t encode_float(const BinaryValue& value);
 std::uint64_t encode_double(const BinaryValue& value);
 Extended encode_extended(const BinaryValue& value);
@@ -71,5 +94,11 @@ Extended encode_extended(const BinaryValue& value);
 //   widen_double(0x7ff0000000000001) == {false, 0x7fff, 0xc000000000000800}
 std::uint64_t widen_float(std::uint32_t bits);
 Extended widen_double(std::uint64_t bits);
+
+// The narrowing the other way: a Double's bits rounded to a Float's, to
+// nearest, ties to even, with gradual underflow; a NaN gives the quiet
+// Float NaN of its sign.
+//   0x3fb999999999999a (0.1) -> 0x3dcccccd
+std::uint32_t float_narrowing(std::uint64_t double_bits);
 
 }  // namespace quorvex

@@ -1,22 +1,38 @@
 #include "binary_rounding.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace quorvex {
 
-namespace {
-
-int bit_length(uint128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  return high != 0 ? 128 - std::countl_zero(high)
-                   : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f) {
+  if (t == 0) return {negative, ValueClass::Zero, 0, 0};
+  // The result's quantum: its leading bit less p - 1, but not below the
+  // subnormal quantum; `drop` bits of t lie below it.
+  const int leading = bit_length(t) - 1 + q;
+  const int quantum = std::max(leading - f.precision + 1, f.subnormal_quantum());
+  const int drop = quantum - q;
+  uint128 significand;
+  if (drop <= 0) {
+    significand = t << -drop;  // exact: no bit below the quantum
+  } else if (drop > 128) {
+    significand = 0;  // below half the quantum
+  } else {
+    significand = drop == 128 ? 0 : t >> drop;
+    const uint128 rest = drop == 128 ? t : t & ((uint128{1} << drop) - 1);
+    const uint128 half = uint128{1} << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
+  }
+  int exponent = quantum;
+  if (significand >> f.precision != 0) {  // carried up to 2^p
+    significand >>= 1;
+    ++exponent;
+  }
+  if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
+  if (bit_length(significand) - 1 + exponent > f.max_exponent) return {negative, ValueClass::Infinity, 0, 0};
+  return {negative, ValueClass::Finite, static_cast<std::uint64_t>(significand), exponent};
 }
 
-}  // namespace
-
-BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent,
-                            const BinaryFormat& f) {
+BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent, const BinaryFormat& f) {
   /* Let v = num / den x 2^exponent and p the precision.  Its leading bit is
      2^L with L = lead or lead - 1, where lead = bitlen(num) - bitlen(den) +
      exponent.  We take t = floor(v / 2^q) with q two bits below the finest
@@ -27,36 +43,21 @@ BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent,
   const int lead = num.bit_length() - den.bit_length() + exponent;
   const int q = std::max(lead - f.precision, f.subnormal_quantum()) - 2;
   uint128 t;
-  if (q < exponent) {
-    num.shift_left(exponent - q);
-    t = num.divide(den);
-  } else if (compare(den, BigInt(1)) == 0) {
-    t = num.divide_by_power_of_two(q - exponent);  // an integer: just drop bits
+  if (den.is_one()) {
+    // An integer: shift it, or drop its low bits.
+    if (q < exponent) num.shift_left(exponent - q);
+    t = num.divide_by_power_of_two(q < exponent ? 0 : q - exponent);
   } else {
-    den.shift_left(q - exponent);
+    // Normalise the divisor in the same shift that scales it, so that the
+    // division neither copies nor shifts it again; the remainder comes out
+    // scaled too, which leaves its being zero unchanged.
+    const int scale = q < exponent ? 0 : q - exponent;
+    const int normalise = BigInt::normalising_shift(den.bit_length() + scale);
+    den.shift_left(scale + normalise);
+    num.shift_left((q < exponent ? exponent - q : 0) + normalise);
     t = num.divide(den);
   }
-  const bool sticky = !num.is_zero();
-
-  // The result's quantum: its leading bit less p - 1, but not below the
-  // subnormal quantum.
-  const int leading = bit_length(t) - 1 + q;
-  const int quantum = std::max(leading - f.precision + 1, f.subnormal_quantum());
-  const int drop = quantum - q;  // >= 2
-  uint128 significand = t >> drop;
-  const uint128 rest = t & ((uint128{1} << drop) - 1);
-  const uint128 half = uint128{1} << (drop - 1);
-  if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
-
-  int result_exponent = quantum;
-  if (significand >> f.precision != 0) {  // carried up to 2^p
-    significand >>= 1;
-    ++result_exponent;
-  }
-  if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
-  BinaryValue v{negative, ValueClass::Finite, static_cast<std::uint64_t>(significand), result_exponent};
-  if (bit_length(significand) - 1 + result_exponent > f.max_exponent) v = {negative, ValueClass::Infinity, 0, 0};
-  return v;
+  return round_bits(negative, t, q, !num.is_zero(), f);
 }
 
 }  // namespace quorvex

@@ -1,4 +1,5 @@
-// Correct rounding of an exact positive rational to a binary format.
+// Correct rounding to a binary format: of an integer with a sticky bit, and
+// of an exact positive rational.
 #pragma once
 
 #include "big_int.h"
@@ -6,10 +7,17 @@
 
 namespace quorvex {
 
-// Rounds numerator / denominator x 2^exponent (numerator != 0) to the
-// nearest value of `format`, ties to even, with gradual underflow: the
-// result is Finite (possibly subnormal) or, beyond the largest finite
-// value, Infinity.  Both integers are consumed.
+// Rounds (t + d) x 2^q to the nearest value of `format`, ties to even, with
+// gradual underflow, where 0 <= d < 1 and d > 0 exactly when `sticky`; the
+// result is Zero, Finite (possibly subnormal) or, beyond the largest finite
+// value, Infinity.  With `sticky`, t must carry at least one bit below the
+// result's last one (the bits of a significand the callers round always do).
+//   round_bits(false, 0x1000001, 0, false, kFloatFormat): 16777217 is a tie,
+//   to the even 16777216, significand 0x800000, exponent 1.
+BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& format);
+
+// Rounds numerator / denominator x 2^exponent (numerator != 0) the same
+// way.  Both integers are consumed.
 //   round_to_format(false, 1, 10, 0, kDoubleFormat) is 0.1 as a Double:
 //   significand 0x1999999999999a, exponent -56.
 BinaryValue round_to_format(bool negative, BigInt numerator, BigInt denominator, int exponent,

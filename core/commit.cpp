@@ -18,8 +18,7 @@ FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText whic
     case TypeMode::Double:
       return format_significant_digits(read_le(store, 8), 16);
     case TypeMode::LongDouble:
-      return which == LongDoubleText::Selection ? format_long_double(read_extended(store), 20, true)
-                                                : format_long_double(read_extended(store), 6, false);
+      return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
   }
   return {};
 }
@@ -56,8 +55,8 @@ std::string_view as_read(std::string_view text) {
 // The three fields rewritten from the store, Value first.
 void rewrite_all(Outcome& out, const ValueStore& store, TypeMode mode, int n, LongDoubleText which) {
   out.updates.push_back({FieldId::Value, value_text(store, mode, which)});
-  out.updates.push_back({FieldId::Swapped, format_memory_order(store, n)});
-  out.updates.push_back({FieldId::Hex, format_reversed(store, n)});
+  append_memory_order(out.updates.add(FieldId::Swapped), store, n);
+  append_reversed(out.updates.add(FieldId::Hex), store, n);
 }
 
 }  // namespace
@@ -105,14 +104,12 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
     return out;
   }
   store_value_text(store, mode, text);
-  const FieldUpdate swapped{FieldId::Swapped, format_memory_order(store, n)};
-  const FieldUpdate hex{FieldId::Hex, format_reversed(store, n)};
   if (mode == TypeMode::Double) {  // the one mode that writes the Hex field first
-    out.updates.push_back(hex);
-    out.updates.push_back(swapped);
+    append_reversed(out.updates.add(FieldId::Hex), store, n);
+    append_memory_order(out.updates.add(FieldId::Swapped), store, n);
   } else {
-    out.updates.push_back(swapped);
-    out.updates.push_back(hex);
+    append_memory_order(out.updates.add(FieldId::Swapped), store, n);
+    append_reversed(out.updates.add(FieldId::Hex), store, n);
   }
   return out;
 }

@@ -49,6 +49,14 @@ class FieldUpdates {
   void push_back(const FieldUpdate& update) {
     if (size_ < kCapacity) items_[size_++] = update;
   }
+  // Appends an update of `field` with an empty text and returns that text,
+  // to be written in place; past the capacity, a text that is dropped.
+  FieldText& add(FieldId field) {
+    if (size_ == kCapacity) return spare_ = FieldText();
+    items_[size_].field = field;
+    items_[size_].text = FieldText();
+    return items_[size_++].text;
+  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const FieldUpdate& operator[](std::size_t i) const { return items_[i]; }
@@ -64,6 +72,7 @@ class FieldUpdates {
  private:
   std::array<FieldUpdate, kCapacity> items_{};
   std::size_t size_ = 0;
+  FieldText spare_;
 };
 
 struct TextLimits {

@@ -1,8 +1,11 @@
-// The leading decimal digits of an exact binary value, correctly rounded.
+// The leading decimal digits of an exact binary value, correctly rounded:
+// a fast step on a 128-bit power of five, with exact BigInt arithmetic
+// behind it for the values the product cannot decide.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quorvex {
@@ -16,6 +19,9 @@ struct LeadingDigits {
   int count;
   int point;
   std::string_view digits() const { return {chars.data(), static_cast<std::size_t>(count)}; }
+  friend bool operator==(const LeadingDigits& a, const LeadingDigits& b) {
+    return a.point == b.point && a.digits() == b.digits();
+  }
 };
 
 // The n (1 to kMaxLeadingDigits) leading significant digits of significand x 2^exponent
@@ -24,5 +30,15 @@ struct LeadingDigits {
 //   leading_digits(999999.5 as 0x1e847f x 2^-1, n = 6): digits "100000", point 7
 //   leading_digits(1 x 2^-1, n = 1): digits "5", point 0
 LeadingDigits leading_digits(std::uint64_t significand, int exponent, int n);
+
+// The fast step alone: the value times a 128-bit power of ten lies between
+// two bounds; where both round to the same digits, those are the value's.
+// Values that are exactly a tie or an integer at the digits' scale are
+// settled too (the scale's power of five divides the significand).
+// Otherwise nothing.
+std::optional<LeadingDigits> leading_digits_fast(std::uint64_t significand, int exponent, int n);
+
+// The exact step alone.
+LeadingDigits leading_digits_exact(std::uint64_t significand, int exponent, int n);
 
 }  // namespace quorvex

@@ -9,19 +9,78 @@ namespace {
 
 constexpr char kDigitSet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-// "e", the exponent's sign and at least two digits.
-void append_exponent(FieldText& out, int exponent) {
-  out.append(exponent < 0 ? "e-" : "e+");
+// The two rules for floating values: the significant-digit rule of Float
+// and Double, and the %g conversion of Long Double.
+enum class Rule { SignificantDigits, PercentG };
+
+// Writes "e", the exponent's sign and at least two digits at `out`;
+// returns the end.
+char* write_exponent(char* out, int exponent) {
+  *out++ = 'e';
+  *out++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
   char digits[8];
   int count = 0;
   for (int m = magnitude; m != 0 || count < 2; m /= 10) digits[count++] = static_cast<char>('0' + m % 10);
-  while (count > 0) out.push_back(digits[--count]);
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
-void strip_trailing_zeros(FieldText& s) {
-  while (s.back() == '0') s.pop_back();
+/* The one layout of both rules: the sign, the special words, and the n
+   leading digits in fixed or exponent form with trailing zeros removed.
+   They differ in the words, in when the exponent form is taken, and in
+   whether a point with no digit after it stays:
+     significant digits: "INFINITY", "NAN", zero "0."; exponent form from
+       n integer digits on or below the Double nearest 0.1; the point stays
+       ("1.", "5.e-02") except in the exponent form of one digit;
+     %g: "infinity", "nan", zero "0"; exponent form for an exponent below
+       -4 or from P on; the point goes with its digits ("1e+06", "100").
+   The text is written into a local buffer, which the widest text (a sign,
+   26 digits, a point, "0.0000" and "e-4951") fits, then copied once. */
+FieldText format_floating(const BinaryValue& v, int n, Rule rule, bool below_point_one) {
+  const bool g = rule == Rule::PercentG;
+  char buffer[48];
+  char* out = buffer;
+  if (v.negative) *out++ = '-';
+  const auto with = [&](std::string_view word) {
+    for (const char c : word) *out++ = c;
+    return FieldText(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
+  };
+  switch (v.kind) {
+    case ValueClass::Infinity: return with(g ? "infinity" : "INFINITY");
+    case ValueClass::NaN: return with(g ? "nan" : "NAN");
+    case ValueClass::Zero: return with(g ? "0" : "0.");
+    case ValueClass::Finite: break;
+  }
+  const LeadingDigits d = leading_digits(v.significand, v.exponent, n);
+  const char* digits = d.chars.data();
+  const int x = d.point - 1;  // the exponent of the first digit
+  const bool exponent_form = g ? (x < -4 || x >= n) : (d.point >= n || below_point_one);
+  const bool keep_point = !g && (!exponent_form || n >= 2);
+  const auto copy = [&](int from, int to) {
+    for (int i = from; i < to; ++i) *out++ = digits[i];
+  };
+  if (exponent_form) {
+    *out++ = digits[0];
+    *out++ = '.';
+    copy(1, n);
+  } else if (d.point <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = d.point; i < 0; ++i) *out++ = '0';
+    copy(0, n);
+  } else {
+    copy(0, d.point);
+    *out++ = '.';
+    copy(d.point, n);
+  }
+  while (out[-1] == '0') --out;  // stops at the point at the latest
+  if (out[-1] == '.' && !keep_point) --out;
+  if (exponent_form) out = write_exponent(out, x);
+  return FieldText(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
 }
+
+constexpr int clamp_digits(int n) { return n <= 0 ? 1 : (n > kMaxFormatDigits ? kMaxFormatDigits : n); }
 
 }  // namespace
 
@@ -40,78 +99,14 @@ FieldText format_integer(std::int32_t v, int radix) {
 
 FieldText format_significant_digits(std::uint64_t bits, int N) {
   if (N < 0) return {};
-  const int n = N == 0 ? 1 : (N > kMaxFormatDigits ? kMaxFormatDigits : N);
-  const BinaryValue v = decode_double(bits);
-  FieldText out;
-  if (v.negative) out.push_back('-');
-  switch (v.kind) {
-    case ValueClass::Infinity: out.append("INFINITY"); return out;
-    case ValueClass::NaN: out.append("NAN"); return out;
-    case ValueClass::Zero: out.append(N >= 1 ? "0." : "0"); return out;
-    case ValueClass::Finite: break;
-  }
-  const LeadingDigits d = leading_digits(v.significand, v.exponent, n);
-  const std::string_view digits = d.digits();
+  if (N == 0 && (bits & ~(std::uint64_t{1} << 63)) == 0) return (bits >> 63) != 0 ? "-0" : "0";
   constexpr std::uint64_t kPointOne = 0x3fb999999999999a;  // the Double nearest 0.1
   const bool below_point_one = (bits & ~(std::uint64_t{1} << 63)) < kPointOne;
-  if (d.point >= n || below_point_one) {
-    out.push_back(digits[0]);
-    out.push_back('.');
-    out.append(digits.substr(1));
-    strip_trailing_zeros(out);
-    if (out.back() == '.' && n == 1) out.pop_back();
-    append_exponent(out, d.point - 1);
-    return out;
-  }
-  if (d.point == 0) {
-    out.append("0.");
-    out.append(digits);
-  } else {
-    const auto point = static_cast<std::size_t>(d.point);
-    out.append(digits.substr(0, point));
-    out.push_back('.');
-    out.append(digits.substr(point));
-  }
-  strip_trailing_zeros(out);  // stops at the point, which stays
-  return out;
+  return format_floating(decode_double(bits), clamp_digits(N), Rule::SignificantDigits, below_point_one);
 }
 
-FieldText format_long_double(const Extended& value, int precision, bool /*left_justify*/) {
-  const int p = precision <= 0 ? 1 : (precision > kMaxFormatDigits ? kMaxFormatDigits : precision);
-  const BinaryValue v = decode_extended(value);
-  FieldText out;
-  if (v.negative) out.push_back('-');
-  switch (v.kind) {
-    case ValueClass::Infinity: out.append("infinity"); return out;
-    case ValueClass::NaN: out.append("nan"); return out;
-    case ValueClass::Zero: out.push_back('0'); return out;
-    case ValueClass::Finite: break;
-  }
-  const LeadingDigits d = leading_digits(v.significand, v.exponent, p);
-  const std::string_view digits = d.digits();
-  const int x = d.point - 1;
-  if (x < -4 || x >= p) {
-    out.push_back(digits[0]);
-    out.push_back('.');
-    out.append(digits.substr(1));
-    strip_trailing_zeros(out);
-    if (out.back() == '.') out.pop_back();
-    append_exponent(out, x);
-    return out;
-  }
-  if (x < 0) {
-    out.append("0.");
-    for (int i = 0; i < -x - 1; ++i) out.push_back('0');
-    out.append(digits);
-  } else {
-    const auto point = static_cast<std::size_t>(x + 1);
-    out.append(digits.substr(0, point));
-    out.push_back('.');
-    out.append(digits.substr(point));
-  }
-  strip_trailing_zeros(out);
-  if (out.back() == '.') out.pop_back();
-  return out;
+FieldText format_long_double(const Extended& value, int precision) {
+  return format_floating(decode_extended(value), clamp_digits(precision), Rule::PercentG, false);
 }
 
 }  // namespace quorvex

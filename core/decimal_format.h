@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "field_text.h"
-#include "value_store.h"
+#include "binary_formats.h"  // Extended
 
 namespace quorvex {
 
@@ -35,14 +35,14 @@ inline constexpr int kMaxFormatDigits = 26;
 FieldText format_significant_digits(std::uint64_t double_bits, int n);
 
 // The %g conversion with precision P (0 counts as 1; at most
-// kMaxFormatDigits) of an
-// 80-bit value, as "%Lg" (P = 6) or "%-.20Lg" (P = 20, left-justified with
-// no width, which adds nothing), with the specials spelt "infinity" and
-// "nan" and a "-" for every value with the sign bit set:
+// kMaxFormatDigits) of an 80-bit value, as "%Lg" (P = 6) or "%-.20Lg"
+// (P = 20; the left-justify flag pads to a width, and with no width given
+// it adds nothing), with the specials spelt "infinity" and "nan" and a "-"
+// for every value with the sign bit set:
 //   e to 64 bits, P = 6 -> "2.71828";   999999.5, P = 6 -> "1e+06"
 //   the Double 0.1 widened, P = 20 -> "0.10000000000000000555"
 // Unnormals (integer bit clear under a nonzero exponent) show the value
 // m x 2^(e - 16446) that their bits denote; a pseudo-zero shows 0.
-FieldText format_long_double(const Extended& value, int precision, bool left_justify);
+FieldText format_long_double(const Extended& value, int precision);
 
 }  // namespace quorvex

@@ -1,10 +1,8 @@
 #include "decimal_parse.h"
 
-
-#include "big_int.h"
-#include "binary_formats.h"
-#include "binary_rounding.h"
 #include "char_classes.h"
+#include "decimal_to_binary.h"
+#include "powers_of_five.h"
 
 namespace quorvex {
 
@@ -57,47 +55,62 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
     n.negative = r.peek() == '-';
     r.skip();
   }
-  if (r.word("nan")) {
+  const unsigned char first = ascii_lower(r.peek());
+  if (first == 'n' && r.word("nan")) {
     n.kind = DecimalNumber::NaN;
     n.length = r.consumed() + 3;
     return n;
   }
-  if (r.word("inf")) {
+  if (first == 'i' && r.word("inf")) {
     n.kind = DecimalNumber::Infinity;
     n.length = r.consumed() + (r.word("infinity") ? 8 : 3);
     return n;
   }
 
+  // Leading zeros are not significant; after the point they only move it.
+  // The digits gather in locals (n is the caller's memory).
   bool any_digit = false;
-  bool after_point = false;
-  for (;; r.skip()) {
-    const unsigned char c = r.peek();
-    if (c == '.' && !after_point) {
-      after_point = true;
-      continue;
+  int count = 0;
+  std::uint64_t lead = 0;
+  long exponent10 = 0;
+  for (; r.peek() == '0'; r.skip()) any_digit = true;
+  const auto digits = [&](bool after_point) {
+    // The first 19 kept digits, then the slower rest.
+    for (unsigned c; count < 19 && is_decimal_digit(c = r.peek()); r.skip()) {
+      any_digit = true;
+      lead = lead * 10 + (c - '0');
+      ++count;
+      if (after_point) --exponent10;
     }
-    if (!is_decimal_digit(c)) break;
-    any_digit = true;
-    const unsigned digit = c - '0';
-    if (n.count == 0 && digit == 0) {
-      if (after_point) --n.exponent10;  // a leading zero only moves the point
-    } else if (n.count < kept_digits) {
-      if (n.count < 19) {
-        n.lead = n.lead * 10 + digit;
-      } else {
-        n.tail = n.tail * 10 + digit;
+    for (unsigned c; is_decimal_digit(c = r.peek()); r.skip()) {
+      any_digit = true;
+      if (count < kept_digits) {
+        n.tail = n.tail * 10 + (c - '0');
         ++n.tail_digits;
+        ++count;
+        if (after_point) --exponent10;
+      } else if (!after_point) {
+        ++exponent10;  // an ignored digit still scales the integer part
       }
-      ++n.count;
-      if (after_point) --n.exponent10;
-    } else if (!after_point) {
-      ++n.exponent10;  // an ignored digit still scales the integer part
     }
+  };
+  digits(false);
+  if (r.peek() == '.') {
+    r.skip();
+    if (count == 0)
+      for (; r.peek() == '0'; r.skip()) {
+        any_digit = true;
+        --exponent10;
+      }
+    digits(true);
   }
   if (!any_digit) {
     n.negative = false;  // no number at all: +0
     return n;
   }
+  n.count = count;
+  n.lead = lead;
+  n.exponent10 = exponent10;
   n.kind = DecimalNumber::Number;
 
   // An exponent needs "e" or "E", an optional sign and at least one digit.
@@ -116,6 +129,19 @@ DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
   return n;
 }
 
+/* Far enough out, the result is known without arithmetic.  A number in
+   [10^(M-1), 10^M) certainly overflows from M = overflow_magnitude on (the
+   largest finite value lies below 2^(max_exponent + 1) < 10^(M - 1)), and
+   certainly flushes to zero up to M = underflow_magnitude (10^M lies below
+   the smallest normal value 2^min_exponent).  Double: 310 and -308. */
+constexpr long overflow_magnitude(const BinaryFormat& f) { return floor_log10_pow2(f.max_exponent + 1) + 2; }
+constexpr long underflow_magnitude(const BinaryFormat& f) { return floor_log10_pow2(f.min_exponent); }
+static_assert(overflow_magnitude(kDoubleFormat) == 310 && underflow_magnitude(kDoubleFormat) == -308);
+static_assert(overflow_magnitude(kExtendedFormat) == 4934 && underflow_magnitude(kExtendedFormat) == -4932);
+// The exponents that reach the rounding stay within the table of powers.
+static_assert(underflow_magnitude(kExtendedFormat) + 1 - 21 >= kMinPow5 &&
+              overflow_magnitude(kExtendedFormat) - 2 <= kMaxPow5);
+
 BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
   switch (n.kind) {
     case DecimalNumber::None: return {};
@@ -124,26 +150,26 @@ BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
     case DecimalNumber::Number: break;
   }
   if (n.count == 0) return {n.negative, ValueClass::Zero, 0, 0};
-  // The value lies in [10^(magnitude - 1), 10^magnitude); far enough out,
-  // the result is known without arithmetic.
+  // The value lies in [10^(magnitude - 1), 10^magnitude).
   const long magnitude = static_cast<long>(n.count) + n.exponent10;
-  if (magnitude >= f.overflow_magnitude) return {n.negative, ValueClass::Infinity, 0, 0};
-  if (magnitude <= f.underflow_magnitude) return {n.negative, ValueClass::Zero, 0, 0};
+  if (magnitude >= overflow_magnitude(f)) return {n.negative, ValueClass::Infinity, 0, 0};
+  if (magnitude <= underflow_magnitude(f)) return {n.negative, ValueClass::Zero, 0, 0};
 
-  BigInt num(n.lead);
-  if (n.tail_digits > 0) {
-    num.multiply_small(n.tail_digits == 1 ? 10 : 100);
-    num.add_small(n.tail);
+  uint128 digits = n.lead;
+  for (int i = 0; i < n.tail_digits; ++i) digits *= 10;
+  digits += n.tail;
+  // Every return hands over a value built in place (no copy of a local).
+  return decimal_to_binary(n.negative, digits, static_cast<int>(n.exponent10), f);
+}
+
+// The parser gives no subnormal results: they flush to a zero of the
+// number's sign.
+void flush_subnormal(BinaryValue& v, const BinaryFormat& f) {
+  if (v.kind == ValueClass::Finite && (v.significand & f.integer_bit()) == 0) {
+    v.kind = ValueClass::Zero;
+    v.significand = 0;
+    v.exponent = 0;
   }
-  BigInt den(1);
-  const int e10 = static_cast<int>(n.exponent10);
-  // value = digits x 5^e10 x 2^e10
-  if (e10 >= 0) num.multiply_pow5(e10); else den.multiply_pow5(-e10);
-  BinaryValue v = round_to_format(n.negative, std::move(num), std::move(den), e10, f);
-  // No subnormal results: they flush to a zero of the number's sign.
-  if (v.kind == ValueClass::Finite && v.significand >> (f.precision - 1) == 0)
-    v = {n.negative, ValueClass::Zero, 0, 0};
-  return v;
 }
 
 }  // namespace
@@ -186,18 +212,15 @@ std::size_t integer_number_length(std::string_view text) {
 std::size_t decimal_number_length(std::string_view text) { return scan_decimal(text, 20).length; }
 
 std::uint64_t double_conversion(std::string_view text) {
-  return encode_double(to_binary(scan_decimal(text, 20), kDoubleFormat));
+  BinaryValue v = to_binary(scan_decimal(text, 20), kDoubleFormat);
+  flush_subnormal(v, kDoubleFormat);
+  return encode_double(v);
 }
 
 Extended extended_conversion(std::string_view text) {
-  return encode_extended(to_binary(scan_decimal(text, 21), kExtendedFormat));
-}
-
-std::uint32_t float_narrowing(std::uint64_t double_bits) {
-  BinaryValue v = decode_double(double_bits);
-  if (v.kind == ValueClass::Finite)
-    v = round_to_format(v.negative, BigInt(v.significand), BigInt(1), v.exponent, kFloatFormat);
-  return encode_float(v);
+  BinaryValue v = to_binary(scan_decimal(text, 21), kExtendedFormat);
+  flush_subnormal(v, kExtendedFormat);
+  return encode_extended(v);
 }
 
 }  // namespace quorvex

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "value_store.h"
+#include "binary_formats.h"  // Extended, and float_narrowing beside the widenings
 
 namespace quorvex {
 
@@ -44,10 +44,5 @@ Extended extended_conversion(std::string_view text);
 //   decimal_number_length("2.5e-3x") == 6      decimal_number_length(".") == 0
 std::size_t integer_number_length(std::string_view text);
 std::size_t decimal_number_length(std::string_view text);
-
-// A Double's bits rounded to a Float's, to nearest, ties to even, with
-// gradual underflow; a NaN gives the quiet Float NaN of its sign.
-//   0x3fb999999999999a (0.1) -> 0x3dcccccd
-std::uint32_t float_narrowing(std::uint64_t double_bits);
 
 }  // namespace quorvex

@@ -9,6 +9,7 @@
 // Characters beyond the capacity are dropped, never written past the end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -22,7 +23,7 @@ class FieldText {
  public:
   static constexpr std::size_t kCapacity = kMaxFieldText;
 
-  constexpr FieldText() = default;
+  constexpr FieldText() { chars_[0] = '\0'; }
   // The first kCapacity characters of `text`.
   constexpr FieldText(const char* text) : FieldText(std::string_view(text)) {}
   constexpr explicit FieldText(std::string_view text) { append(text); }
@@ -36,10 +37,26 @@ class FieldText {
   constexpr char back() const { return size_ == 0 ? '\0' : chars_[size_ - 1]; }
 
   constexpr void push_back(char c) {
-    if (size_ < kCapacity) chars_[size_++] = c;
+    if (size_ == kCapacity) return;
+    chars_[size_++] = c;
+    chars_[size_] = '\0';
   }
   constexpr void append(std::string_view text) {
-    for (const char c : text) push_back(c);
+    const std::size_t size = size_;
+    const std::size_t count = text.size() < kCapacity - size ? text.size() : kCapacity - size;
+    std::copy_n(text.data(), count, chars_.data() + size);
+    size_ = size + count;
+    chars_[size_] = '\0';
+  }
+  // Appends up to `count` characters that `write(char* at)` writes in
+  // place (it is given room for all `count`, and writes exactly as many):
+  // for formatters, which so build their text where it stays.
+  template <typename Write>
+  constexpr void append_in_place(std::size_t count, Write write) {
+    if (count > kCapacity - size_) return;
+    write(chars_.data() + size_);
+    size_ += count;
+    chars_[size_] = '\0';
   }
   constexpr void pop_back() {
     if (size_ > 0) chars_[--size_] = '\0';
@@ -47,7 +64,9 @@ class FieldText {
   friend constexpr bool operator==(const FieldText& a, std::string_view b) { return a.view() == b; }
 
  private:
-  std::array<char, kCapacity + 1> chars_{};  // NUL after the last character
+  // The characters and a NUL after them; the rest is never read, and is
+  // left unset so that making a text costs no more than its characters.
+  std::array<char, kCapacity + 1> chars_;
   std::size_t size_ = 0;
 };
 

@@ -8,9 +8,12 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void put_byte(FieldText& out, std::uint8_t byte) {
-  out.push_back(kHexDigits[byte >> 4]);
-  out.push_back(kHexDigits[byte & 15]);
+// Writes the byte's two digits and a space at `out`; returns the end.
+char* put_byte(char* out, std::uint8_t byte) {
+  out[0] = kHexDigits[byte >> 4];
+  out[1] = kHexDigits[byte & 15];
+  out[2] = ' ';
+  return out + 3;
 }
 
 // Calls on_group(index, value) for each byte group of a valid text.
@@ -28,21 +31,36 @@ void for_each_group(std::string_view text, int n, OnGroup on_group) {
 
 }  // namespace
 
+constexpr int kStoreBytes = static_cast<int>(ValueStore{}.bytes.size());
+constexpr int clamp_bytes(int n) { return n < 0 ? 0 : (n > kStoreBytes ? kStoreBytes : n); }
+
+void append_memory_order(FieldText& out, const ValueStore& store, int n) {
+  n = clamp_bytes(n);
+  out.append_in_place(static_cast<std::size_t>(3 * n), [&](char* at) {
+    for (int i = 0; i < n; ++i) at = put_byte(at, store.bytes[static_cast<std::size_t>(i)]);
+  });
+}
+
+void append_reversed(FieldText& out, const ValueStore& store, int n) {
+  n = clamp_bytes(n);
+  if (n == 0) return;
+  // 3n - 1 characters: no space after byte 0.
+  out.append_in_place(static_cast<std::size_t>(3 * n - 1), [&](char* at) {
+    for (int i = n - 1; i > 0; --i) at = put_byte(at, store.bytes[static_cast<std::size_t>(i)]);
+    at[0] = kHexDigits[store.bytes[0] >> 4];
+    at[1] = kHexDigits[store.bytes[0] & 15];
+  });
+}
+
 FieldText format_memory_order(const ValueStore& store, int n) {
   FieldText out;
-  for (int i = 0; i < n; ++i) {
-    put_byte(out, store.bytes[static_cast<std::size_t>(i)]);
-    out.push_back(' ');
-  }
+  append_memory_order(out, store, n);
   return out;
 }
 
 FieldText format_reversed(const ValueStore& store, int n) {
   FieldText out;
-  for (int i = n - 1; i >= 0; --i) {
-    put_byte(out, store.bytes[static_cast<std::size_t>(i)]);
-    if (i > 0) out.push_back(' ');
-  }
+  append_reversed(out, store, n);
   return out;
 }
 

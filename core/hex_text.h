@@ -20,6 +20,9 @@ namespace quorvex {
 
 FieldText format_memory_order(const ValueStore& store, int n);
 FieldText format_reversed(const ValueStore& store, int n);
+// The same texts appended to `out`, written where they stay.
+void append_memory_order(FieldText& out, const ValueStore& store, int n);
+void append_reversed(FieldText& out, const ValueStore& store, int n);
 
 bool validate_hex_text(std::string_view text, int n);
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "binary_formats.h"  // Extended
+
 namespace quorvex {
 
 struct ValueStore {
@@ -24,11 +26,6 @@ std::uint64_t read_le(const ValueStore& store, int count);
 void write_le(ValueStore& store, int count, std::uint64_t value);
 
 // The 80-bit x87 value in bytes 0 to 9.
-struct Extended {
-  bool sign;
-  std::uint16_t exponent;     // 15-bit biased exponent field
-  std::uint64_t significand;  // 64 bits, the top one the explicit integer bit
-};
 Extended read_extended(const ValueStore& store);
 void write_extended(ValueStore& store, const Extended& value);
 

@@ -148,7 +148,7 @@ void check_format(const Extended& x, int precision) {
   } else {
     expected = host_format(host_equivalent(x), precision);
   }
-  const std::string core(format_long_double(x, precision, precision == 20));
+  const std::string core(format_long_double(x, precision));
   if (core != expected)
     mismatch("format_long_double P=" + std::to_string(precision) + " of memory-order bytes " + bytes_of(x),
              core, expected);

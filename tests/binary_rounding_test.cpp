@@ -33,5 +33,24 @@ TEST(BinaryRounding, TiesOverflowAndGradualUnderflowInFloat) {
   }
 }
 
+// Integers with a sticky bit, as the fast steps hand them over: the header
+// example, then 128-bit values far below the smallest subnormal Float
+// (2^-149), where all of t lies below the quantum.
+TEST(BinaryRounding, IntegersWithAStickyBit) {
+  const BinaryValue tie = round_bits(false, 0x1000001, 0, false, kFloatFormat);
+  EXPECT_EQ(tie.significand, 0x800000u);
+  EXPECT_EQ(tie.exponent, 1);
+  struct Case { uint128 t; int q; bool sticky; std::uint32_t bits; };
+  const uint128 half = uint128{1} << 127;
+  for (const Case& c : {Case{half, -277, false, 0},          // 2^-150 exactly: the tie goes to zero
+                        Case{half, -277, true, 1},           // a little more: up to 2^-149
+                        Case{half + 1, -277, false, 1},
+                        Case{~uint128{0}, -278, true, 0},    // below 2^-150
+                        Case{half, -300, true, 0},
+                        Case{3, -150, false, 2}}) {          // one and a half quanta: to even 2
+    EXPECT_EQ(encode_float(round_bits(false, c.t, c.q, c.sticky, kFloatFormat)), c.bits) << c.q << " " << c.sticky;
+  }
+}
+
 }  // namespace
 }  // namespace quorvex

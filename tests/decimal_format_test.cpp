@@ -101,7 +101,7 @@ TEST(FormatLongDouble, TwentyDigitsOfWidenedDoubles) {
                                 {0x7fff, 0x8000000000000000, "infinity"},
                                 {0x4000, 0xadf85458a2bb4800, "2.7182818284590450908"}}) {
     const Extended x{(c.top & 0x8000) != 0, static_cast<std::uint16_t>(c.top & 0x7fff), c.significand};
-    EXPECT_EQ(format_long_double(x, 20, true), c.text) << std::hex << c.top << " " << c.significand;
+    EXPECT_EQ(format_long_double(x, 20), c.text) << std::hex << c.top << " " << c.significand;
   }
 }
 
@@ -131,7 +131,7 @@ TEST(FormatLongDouble, DefaultSixDigits) {
                                 {0x4000, 0, "0"},
                                 {0xc000, 0, "-0"}}) {
     const Extended x{(c.top & 0x8000) != 0, static_cast<std::uint16_t>(c.top & 0x7fff), c.significand};
-    EXPECT_EQ(format_long_double(x, 6, false), c.text) << std::hex << c.top << " " << c.significand;
+    EXPECT_EQ(format_long_double(x, 6), c.text) << std::hex << c.top << " " << c.significand;
   }
 }
 
@@ -223,9 +223,9 @@ TEST(FormatLongDouble, MatchesTheHostOverRandomEncodings) {
   std::mt19937_64 rng(4);
   for (int i = 0; i < 40000; ++i) {
     const Extended x = random_extended(rng);
-    ASSERT_EQ(format_long_double(x, 6, false), host_text(x, "%Lg"))
+    ASSERT_EQ(format_long_double(x, 6), host_text(x, "%Lg"))
         << std::hex << x.exponent << " " << x.significand;
-    ASSERT_EQ(format_long_double(x, 20, true), host_text(x, "%-.20Lg"))
+    ASSERT_EQ(format_long_double(x, 20), host_text(x, "%-.20Lg"))
         << std::hex << x.exponent << " " << x.significand;
   }
 }
@@ -234,8 +234,8 @@ TEST(FormatLongDouble, MatchesTheHostOverRandomEncodings) {
 // 80-bit range, at the precisions where the digits round up to the next
 // power: the first-digit estimate must never be trusted past the point.
 TEST(FormatLongDouble, MatchesTheHostJustBelowEveryPowerOfTen) {
-  EXPECT_EQ(format_long_double({false, 0x00ff, 0x803a80c1dea638e1}, 2, false), "9.7e-4856");
-  EXPECT_EQ(format_long_double({false, 4630, 0x8000000000000000}, 2, false), "9.9e-3539");  // 2^-11753
+  EXPECT_EQ(format_long_double({false, 0x00ff, 0x803a80c1dea638e1}, 2), "9.7e-4856");
+  EXPECT_EQ(format_long_double({false, 4630, 0x8000000000000000}, 2), "9.9e-3539");  // 2^-11753
   char text[64];
   for (int k = -4950; k <= 4931; ++k) {
     for (const char* mantissa : {"9.99996", "9.96", "9.5", "9.9999999999999999999", "1.0000001"}) {
@@ -244,7 +244,7 @@ TEST(FormatLongDouble, MatchesTheHostJustBelowEveryPowerOfTen) {
       for (int p : {1, 2, 3, 6, 20}) {
         char format[16];
         std::snprintf(format, sizeof format, "%%.%dLg", p);
-        ASSERT_EQ(format_long_double(x, p, false), host_text(x, format)) << text << " at " << p;
+        ASSERT_EQ(format_long_double(x, p), host_text(x, format)) << text << " at " << p;
       }
     }
   }
@@ -279,8 +279,8 @@ TEST(FormatLongDouble, UnnormalsShowTheValueOfTheirBits) {
       --normal.exponent;
     }
     if ((normal.significand >> 63) == 0) normal.exponent = 0;  // zero or denormal
-    ASSERT_EQ(format_long_double(x, 6, false), host_text(normal, "%Lg")) << std::hex << x.exponent << " " << x.significand;
-    ASSERT_EQ(format_long_double(x, 20, true), host_text(normal, "%.20Lg"));
+    ASSERT_EQ(format_long_double(x, 6), host_text(normal, "%Lg")) << std::hex << x.exponent << " " << x.significand;
+    ASSERT_EQ(format_long_double(x, 20), host_text(normal, "%.20Lg"));
   }
 }
 #endif

@@ -5,11 +5,11 @@
 # grows, the repository does not).  Fails on any finding; the inputs that
 # found something are kept in build-fuzz/findings/.
 #
-#   tools/fuzz.sh [SECONDS_PER_TARGET]     default 75, or $QUORVEX_FUZZ_SECONDS
+#   tools/fuzz.sh [SECONDS_PER_TARGET]     default 50, or $QUORVEX_FUZZ_SECONDS
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-${QUORVEX_FUZZ_SECONDS:-75}}
+seconds=${1:-${QUORVEX_FUZZ_SECONDS:-50}}
 tools/ensure-packages clang libclang-rt-14-dev cmake make
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
@@ -27,7 +27,7 @@ rm -rf "$findings"
 mkdir -p "$findings"
 
 # target, maximum input length, extra options
-targets=("operations 2048" "conversions 64 -dict=fuzz/conversions.dict" "streams 4096")
+targets=("operations 2048" "conversions 64 -dict=fuzz/conversions.dict" "streams 4096" "paths 16")
 failed=()
 for entry in "${targets[@]}"; do
   read -r target max_len extra <<<"$entry"

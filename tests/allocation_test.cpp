@@ -1,0 +1,161 @@
+// No core operation allocates: this program replaces the global operator
+// new and counts every call while an operation runs, over every operation
+// in every type mode, accepted and rejected texts, texts of the full 34
+// characters, and the values at the ends of each range, where the exact
+// arithmetic takes over from the fast steps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "commit.h"
+#include "decimal_format.h"
+#include "decimal_parse.h"
+#include "hex_text.h"
+
+namespace {
+
+long g_allocations = 0;
+
+void* counted(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++g_allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  ++g_allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace quorvex {
+namespace {
+
+// The allocations `operation` makes; its result is kept out of the
+// optimiser's reach.
+template <typename Operation>
+long allocations_of(Operation operation) {
+  const long before = g_allocations;
+  auto result = operation();
+  const long after = g_allocations;
+  asm volatile("" : : "r"(&result) : "memory");
+  return after - before;
+}
+
+// Stores as Hex field text of 10 bytes: the Double and 80-bit extremes.
+const char* const kStores[] = {
+    "00 00 40 05 bf 0a 8b 14 57 69",  // the Double e
+    "00 00 7f ef ff ff ff ff ff ff",  // the largest Double
+    "00 00 00 00 00 00 00 00 00 01",  // the smallest subnormal Double, the smallest 80-bit denormal
+    "00 00 ff f0 00 00 00 00 00 01",  // a signalling NaN
+    "7f fe ff ff ff ff ff ff ff ff",  // the largest 80-bit value
+    "00 01 80 00 00 00 00 00 00 00",  // the smallest normal 80-bit value
+    "40 3e ff ff ff ff ff ff ff ff",  // 2^64 - 1: 20 digits
+    "3f ff 40 00 00 00 00 00 00 00",  // an unnormal
+};
+
+// Value field texts: short and long, 20 and 21 digits, ties that only the
+// exact arithmetic settles, the ends of every range, 34 characters.
+const char* const kValueTexts[] = {
+    "", "0", "0.1", "-2147483648", "70000", "2.718281828459045", "12345678901234567890",
+    "123456789012345678901", "9007199254740993.00001", "4503599627370496.5", "9223372036854775808.5",
+    "1.7976931348623157e+308", "2.2250738585072011e-308", "4.9406564584124654e-324",
+    "1.18973149535723176502e+4932", "3.36210314311209350626e-4932", "3.64519953188247460253e-4951",
+    "1e-4950", "1e+4933", "-nan", "Infinity", "0000000000000000000000000000000001",
+    "0.000000000000000000000000000001e30", "   +1.2345678901234567890123e-300",
+    "1e5e", "1.2.3", "+1-2+3",  // rejected
+};
+
+// Hex and Swapped texts for n bytes: canonical, loose, 34 characters,
+// rejected.
+std::string hex_texts(int n, int which) {
+  std::string t;
+  switch (which) {
+    case 0:
+      for (int i = 0; i < n; ++i) t += i == 0 ? "7f" : " ff";
+      return t;
+    case 1:
+      for (int i = 0; i < n; ++i) t += "\t1 ";
+      return t.substr(0, 34);
+    case 2:
+      for (int i = 0; i < n; ++i) t += i == 0 ? "80" : " 0";
+      return (t + std::string(34, ' ')).substr(0, 34);
+    default: return "0x12 34";
+  }
+}
+
+TEST(Allocations, NoCoreOperationAllocates) {
+  ValueStore store = initial_store();
+  ASSERT_EQ(allocations_of([&] { return initial_refresh(store); }), 0);
+
+  for (const char* stored : kStores) {
+    for (const TypeModeInfo& info : kTypeModes) {
+      for (const TypeModeInfo& from : kTypeModes) {
+        ValueStore s;
+        parse_reversed(stored, 10, s);
+        TypeMode mode = from.mode;
+        ASSERT_EQ(allocations_of([&] { return select_type_mode(s, mode, info.mode); }), 0)
+            << stored << " " << info.label;
+      }
+      ValueStore s;
+      parse_reversed(stored, 10, s);
+      for (const LongDoubleText which : {LongDoubleText::Selection, LongDoubleText::HexCommit})
+        ASSERT_EQ(allocations_of([&] { return value_text(s, info.mode, which); }), 0) << stored;
+    }
+  }
+
+  for (const TypeModeInfo& info : kTypeModes) {
+    for (int which = 0; which < 4; ++which) {
+      const std::string text = hex_texts(info.bytes, which);
+      for (const FieldId field : {FieldId::Hex, FieldId::Swapped}) {
+        ValueStore s = initial_store();
+        ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, field, text); }), 0)
+            << info.label << " \"" << text << "\"";
+      }
+    }
+    for (const char* text : kValueTexts) {
+      ValueStore s = initial_store();
+      ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, FieldId::Value, text); }), 0)
+          << info.label << " \"" << text << "\"";
+    }
+  }
+}
+
+// The formatters and conversions themselves, at every digit count.
+TEST(Allocations, NoConversionAllocates) {
+  for (const char* text : kValueTexts) {
+    ASSERT_EQ(allocations_of([&] { return double_conversion(text); }), 0) << text;
+    ASSERT_EQ(allocations_of([&] { return extended_conversion(text); }), 0) << text;
+    ASSERT_EQ(allocations_of([&] { return pre_check(text) + integer_conversion(text); }), 0) << text;
+  }
+  for (const char* stored : kStores) {
+    ValueStore s;
+    parse_reversed(stored, 10, s);
+    for (int n = 0; n <= kMaxFormatDigits; ++n) {
+      ASSERT_EQ(allocations_of([&] { return format_long_double(read_extended(s), n); }), 0) << stored;
+      ASSERT_EQ(allocations_of([&] { return format_significant_digits(read_le(s, 8), n); }), 0) << stored;
+    }
+  }
+}
+
+// The counter sees allocations at all: a heap string of 100 characters
+// makes one.
+TEST(Allocations, TheCounterCounts) {
+  EXPECT_EQ(allocations_of([] { return std::string(100, 'x'); }), 1);
+}
+
+}  // namespace
+}  // namespace quorvex

@@ -1,0 +1,211 @@
+// The fast steps of both conversion directions against the exact steps
+// behind them, the 128-bit powers of five against exact integers, and the
+// inputs the fast steps must leave to the exact ones.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "binary_formats.h"
+#include "decimal_digits.h"
+#include "decimal_format.h"
+#include "decimal_parse.h"
+#include "decimal_to_binary.h"
+#include "field_text_printer.h"
+#include "host_reference.h"
+#include "powers_of_five.h"
+
+namespace quorvex {
+
+void PrintTo(const BinaryValue& v, std::ostream* os) {
+  *os << (v.negative ? "-" : "+") << static_cast<int>(v.kind) << " " << std::hex << v.significand << std::dec
+      << " x 2^" << v.exponent;
+}
+void PrintTo(const LeadingDigits& d, std::ostream* os) { *os << "0." << d.digits() << "e" << d.point; }
+
+namespace {
+
+using namespace testing_support;
+
+BigInt big(uint128 x) {
+  BigInt b(static_cast<std::uint64_t>(x >> 64));
+  b.shift_left(64);
+  b.add_small(static_cast<std::uint64_t>(x));
+  return b;
+}
+
+// Whether 5^q lies in [P, P + 3) x 2^e, and equals P x 2^e, in exact
+// integers: both sides multiplied up until no fraction is left.
+struct Bounds {
+  bool within;
+  bool equal;
+};
+Bounds check_pow5(int q, const Pow5Approximation& p) {
+  BigInt power(1), low = big(p.significand), high = big(p.significand + 3);
+  if (q >= 0) power.multiply_pow5(q); else { low.multiply_pow5(-q); high.multiply_pow5(-q); }
+  if (p.exponent >= 0) { low.shift_left(p.exponent); high.shift_left(p.exponent); }
+  else power.shift_left(-p.exponent);
+  return {compare(low, power) <= 0 && compare(power, high) < 0, compare(low, power) == 0};
+}
+
+TEST(PowersOfFive, EveryEntryBracketsTheExactPower) {
+  for (int q = kMinPow5; q <= kMaxPow5; ++q) {
+    const Pow5Approximation p = approximate_pow5(q);
+    ASSERT_EQ(bit_length(p.significand), 128) << q;
+    const Bounds b = check_pow5(q, p);
+    ASSERT_TRUE(b.within) << "5^" << q;
+    ASSERT_EQ(b.equal, p.exact) << "5^" << q;
+  }
+}
+
+// The leading 128 bits of 5^q, rounded down, and their exponent, from
+// Python's exact fractions: the table may lie up to two units lower.
+TEST(PowersOfFive, AgreeWithExactFractions) {
+  struct Case { int q; std::uint64_t high, low; int exponent; bool exact; };
+  for (const Case& c : {Case{-4952, 0xe0bbe28a8003e4ec, 0x149623d553732535, -11626, false},
+                        Case{-1, 0xcccccccccccccccc, 0xcccccccccccccccc, -130, false},
+                        Case{27, 0xcecb8f27f4200f3a, 0x0, -65, true},
+                        Case{55, 0xd0cf4b50cfe20765, 0xfff4b4e3f741cf6d, 0, true},
+                        Case{56, 0x82818f1281ed449f, 0xbff8f10e7a8921a4, 3, false},
+                        Case{4980, 0x933a7ad2419ea0b5, 0xbd14f0fa3e24b6ae, 11436, false}}) {
+    const uint128 floor = uint128{c.high} << 64 | c.low;
+    const Pow5Approximation p = approximate_pow5(c.q);
+    EXPECT_LE(p.significand, floor) << c.q;
+    EXPECT_LE(floor - p.significand, 2u) << c.q;
+    EXPECT_EQ(p.exponent, c.exponent) << c.q;
+    EXPECT_EQ(p.exact, c.exact) << c.q;
+  }
+}
+
+struct FormatCase {
+  const char* name;
+  const BinaryFormat* format;
+  int min_exponent10, max_exponent10;  // what the parser hands over
+};
+const FormatCase kFormats[] = {{"Float", &kFloatFormat, -66, 40},
+                               {"Double", &kDoubleFormat, -345, 310},
+                               {"Long Double", &kExtendedFormat, -4952, 4932}};
+
+uint128 random_digits(std::mt19937_64& rng) {
+  const int count = 1 + static_cast<int>(rng() % 21);
+  uint128 d = 0;
+  for (int i = 0; i < count; ++i) d = d * 10 + rng() % 10;
+  return d == 0 ? 1 : d;
+}
+
+TEST(DecimalToBinary, FastStepAgreesWithTheExactStep) {
+  std::mt19937_64 rng(11);
+  for (const FormatCase& f : kFormats) {
+    int declined = 0;
+    constexpr int kRuns = 20000;
+    for (int i = 0; i < kRuns; ++i) {
+      const uint128 digits = random_digits(rng);
+      const int span = f.max_exponent10 - f.min_exponent10 + 1;
+      const int e = f.min_exponent10 + static_cast<int>(rng() % static_cast<unsigned>(span));
+      const bool negative = rng() & 1;
+      const auto fast = decimal_to_binary_fast(negative, digits, e, *f.format);
+      if (!fast) {
+        ++declined;
+        continue;
+      }
+      ASSERT_EQ(*fast, decimal_to_binary_exact(negative, digits, e, *f.format))
+          << f.name << ": " << big(digits).to_hex() << " x 10^" << e;
+    }
+    EXPECT_LT(declined, kRuns / 1000) << f.name;  // the fast step decides nearly all
+  }
+}
+
+TEST(LeadingDigits, FastStepAgreesWithTheExactStep) {
+  std::mt19937_64 rng(12);
+  int declined = 0;
+  constexpr int kRuns = 40000;
+  for (int i = 0; i < kRuns; ++i) {
+    // Significands of every width, exponents of the whole 80-bit range.
+    const std::uint64_t m = (rng() >> (rng() % 64)) | 1;
+    const int e = -16445 + static_cast<int>(rng() % (16384 + 16445 - 63));
+    const int n = 1 + static_cast<int>(rng() % kMaxLeadingDigits);
+    const auto fast = leading_digits_fast(m, e, n);
+    if (!fast) {
+      ++declined;
+      continue;
+    }
+    ASSERT_EQ(*fast, leading_digits_exact(m, e, n)) << std::hex << m << std::dec << " x 2^" << e << " to " << n;
+  }
+  EXPECT_LT(declined, kRuns / 1000);
+}
+
+// Exact ties below the point: the bracket cannot see them, the binary
+// fraction digits / 5^k x 2^-k settles them, ties to even, as the exact
+// step does.  The expected results are the host's correctly rounded ones.
+TEST(DecimalToBinary, TiesBelowTheDecimalPointAreSettledExactly) {
+  struct Case { const char* text; uint128 digits; int exponent10; };
+  for (const Case& c : {Case{"4503599627370496.5", 45035996273704965, -1},   // 2^52 + 1/2: to 2^52
+                        Case{"4503599627370497.5", 45035996273704975, -1},   // to 2^52 + 2
+                        Case{"2251799813685248.25", 225179981368524825, -2}}) {  // 2^51 + 1/4
+    const auto fast = decimal_to_binary_fast(false, c.digits, c.exponent10, kDoubleFormat);
+    ASSERT_TRUE(fast) << c.text;
+    EXPECT_EQ(*fast, decimal_to_binary_exact(false, c.digits, c.exponent10, kDoubleFormat)) << c.text;
+    EXPECT_EQ(double_conversion(c.text), bits_of(std::strtod(c.text, nullptr))) << c.text;
+  }
+  // 2^63 + 1/2 for the 64-bit significand, to the even 2^63.
+  const uint128 digits = (uint128{1} << 63) * 10 + 5;
+  EXPECT_EQ(decimal_to_binary_fast(false, digits, -1, kExtendedFormat),
+            decimal_to_binary_exact(false, digits, -1, kExtendedFormat));
+  const Extended x = extended_conversion("9223372036854775808.5");
+  EXPECT_EQ(x.significand, std::uint64_t{1} << 63);
+  EXPECT_EQ(x.exponent, 16383 + 63);
+}
+
+// Values whose digits end in an exact 5 one place past the precision, at a
+// negative scale, and exact integers there: settled as binary fractions.
+TEST(LeadingDigits, TiesAboveTheDecimalPointAreSettledExactly) {
+  struct Case { double value; int n; const char* text; };
+  for (const Case& c : {Case{1.25e21, 2, "1.2e+21"}, Case{1.5e21, 1, "2e+21"}, Case{3.5e21, 1, "4e+21"},
+                        Case{10737418240.0, 9, "1.07374182e+10"}}) {
+    const BinaryValue v = decode_double(bits_of(c.value));
+    const auto fast = leading_digits_fast(v.significand, v.exponent, c.n);
+    ASSERT_TRUE(fast) << c.text;
+    EXPECT_EQ(*fast, leading_digits_exact(v.significand, v.exponent, c.n)) << c.text;
+    EXPECT_EQ(format_long_double(widen_double(bits_of(c.value)), c.n), c.text);
+    char host[32];
+    std::snprintf(host, sizeof host, "%.*g", c.n, c.value);
+    EXPECT_EQ(std::string(host), c.text);
+  }
+}
+
+// The exact steps on their own against the host's correctly rounded
+// conversions: the public conversions reach them only where the fast steps
+// decline, which random inputs almost never make them do.
+TEST(DecimalToBinary, ExactStepMatchesTheHost) {
+  std::mt19937_64 rng(13);
+  for (int i = 0; i < 5000; ++i) {
+    const uint128 digits = random_digits(rng) % 100000000000000000u + 1;  // what strtod reads exactly
+    const int e = -300 + static_cast<int>(rng() % 600);
+    const std::string text = std::to_string(static_cast<std::uint64_t>(digits)) + "e" + std::to_string(e);
+    const double host = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(encode_double(decimal_to_binary_exact(false, digits, e, kDoubleFormat)), bits_of(host)) << text;
+  }
+}
+
+TEST(LeadingDigits, ExactStepMatchesTheHost) {
+  std::mt19937_64 rng(14);
+  for (int i = 0; i < 5000; ++i) {
+    const std::uint64_t bits = random_double_bits(rng) & 0x7fefffffffffffff;
+    const BinaryValue v = decode_double(bits);
+    if (v.kind != ValueClass::Finite) continue;
+    const int n = 1 + static_cast<int>(rng() % 17);
+    char host[40];
+    std::snprintf(host, sizeof host, "%.*e", n - 1, double_of(bits));
+    const LeadingDigits d = leading_digits_exact(v.significand, v.exponent, n);
+    std::string digits(host, 1);
+    if (n > 1) digits.append(host + 2, static_cast<std::size_t>(n - 1));
+    ASSERT_EQ(d.digits(), digits) << host;
+    ASSERT_EQ(d.point - 1, std::atoi(std::strchr(host, 'e') + 1)) << host;
+  }
+}
+
+}  // namespace
+}  // namespace quorvex
