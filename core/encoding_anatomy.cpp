@@ -12,29 +12,30 @@ namespace quorvex {
 
 namespace {
 
-// How a floating type lays out its fields, sign bit on top, then the
-// biased exponent field, then the stored significand field.
+// A floating type's fields, from its format descriptor: sign bit on top,
+// then the biased exponent field, then the stored significand field.
 struct FloatLayout {
   TypeMode mode;
-  int exponent_bits;
-  int significand_bits;       // stored
-  bool explicit_integer_bit;  // the top significand bit is the integer bit
+  BinaryFormat format;
   std::string_view zero_exponent;  // the word for exponent field 0
 
-  constexpr int fraction_bits() const { return significand_bits - (explicit_integer_bit ? 1 : 0); }
-  constexpr std::uint32_t max_field() const { return (std::uint32_t{1} << exponent_bits) - 1; }
-  constexpr int bias() const { return static_cast<int>(max_field() >> 1); }
+  constexpr int exponent_bits() const { return format.exponent_bits; }
+  constexpr int significand_bits() const { return format.stored_bits(); }
+  constexpr bool explicit_integer_bit() const { return format.explicit_integer_bit; }
+  constexpr int fraction_bits() const { return format.precision - 1; }
+  constexpr std::uint32_t max_field() const { return format.max_field(); }
+  constexpr int bias() const { return format.bias(); }
   // The exponent of the last significand bit at the bottom of the range
   // (the subnormals and the smallest normals) and at the top.
-  constexpr int quantum() const { return 1 - bias() - fraction_bits(); }
-  constexpr int top_quantum() const { return static_cast<int>(max_field()) - 1 - bias() - fraction_bits(); }
+  constexpr int quantum() const { return format.subnormal_quantum(); }
+  constexpr int top_quantum() const { return format.max_exponent - fraction_bits(); }
 };
 
 constexpr std::array<FloatLayout, 3> kFloatLayouts{{
-    // mode                 exponent  significand  integer bit  exponent field 0
-    {TypeMode::Float,       8,        23,          false,       "zero or subnormal"},
-    {TypeMode::Double,      11,       52,          false,       "zero or subnormal"},
-    {TypeMode::LongDouble,  15,       64,          true,        "zero or denormal"},
+    // mode                 format           exponent field 0
+    {TypeMode::Float,       kFloatFormat,    "zero or subnormal"},
+    {TypeMode::Double,      kDoubleFormat,   "zero or subnormal"},
+    {TypeMode::LongDouble,  kExtendedFormat, "zero or denormal"},
 }};
 constexpr std::string_view kAllOnesExponent = "infinity or NaN";
 
@@ -57,11 +58,11 @@ RawFields raw_fields(const ValueStore& store, const FloatLayout& f) {
     const Extended x = read_extended(store);
     return {x.sign, x.exponent, x.significand};
   }
-  const int bytes = (1 + f.exponent_bits + f.significand_bits) / 8;
+  const int bytes = (1 + f.exponent_bits() + f.significand_bits()) / 8;
   const std::uint64_t bits = read_le(store, bytes);
-  return {(bits >> (f.exponent_bits + f.significand_bits)) != 0,
-          static_cast<std::uint32_t>(bits >> f.significand_bits) & f.max_field(),
-          bits & low_bits(f.significand_bits)};
+  return {(bits >> (f.exponent_bits() + f.significand_bits())) != 0,
+          static_cast<std::uint32_t>(bits >> f.significand_bits()) & f.max_field(),
+          bits & low_bits(f.significand_bits())};
 }
 
 /* The classes by their fields.  With the integer bit implied (Float,
@@ -77,7 +78,7 @@ RawFields raw_fields(const ValueStore& store, const FloatLayout& f) {
                       signalling NaN                                             */
 EncodingClass classify(const RawFields& r, const FloatLayout& f) {
   const std::uint64_t fraction = r.significand & low_bits(f.fraction_bits());
-  const bool integer_bit = f.explicit_integer_bit ? (r.significand >> f.fraction_bits()) != 0 : r.exponent != 0;
+  const bool integer_bit = f.explicit_integer_bit() ? (r.significand >> f.fraction_bits()) != 0 : r.exponent != 0;
   if (r.exponent == f.max_field()) {
     if (!integer_bit) return fraction == 0 ? EncodingClass::PseudoInfinity : EncodingClass::PseudoNaN;
     if (fraction == 0) return EncodingClass::Infinity;
@@ -86,7 +87,7 @@ EncodingClass classify(const RawFields& r, const FloatLayout& f) {
   if (r.exponent == 0) {
     if (integer_bit) return EncodingClass::PseudoDenormal;
     if (fraction == 0) return EncodingClass::Zero;
-    return f.explicit_integer_bit ? EncodingClass::Denormal : EncodingClass::Subnormal;
+    return f.explicit_integer_bit() ? EncodingClass::Denormal : EncodingClass::Subnormal;
   }
   if (integer_bit) return EncodingClass::Normal;
   return fraction == 0 ? EncodingClass::PseudoZero : EncodingClass::Unnormal;
@@ -249,9 +250,9 @@ void write_rank(ValueStore& store, const Rank& r, const FloatLayout& f) {
     write_extended(store, {r.negative, static_cast<std::uint16_t>(field), integer_bit | fraction});
     return;
   }
-  const int bytes = (1 + f.exponent_bits + f.significand_bits) / 8;
-  const std::uint64_t sign = r.negative ? std::uint64_t{1} << (f.exponent_bits + f.significand_bits) : 0;
-  write_le(store, bytes, sign | field << f.significand_bits | fraction);
+  const int bytes = (1 + f.exponent_bits() + f.significand_bits()) / 8;
+  const std::uint64_t sign = r.negative ? std::uint64_t{1} << (f.exponent_bits() + f.significand_bits()) : 0;
+  write_le(store, bytes, sign | field << f.significand_bits() | fraction);
 }
 
 }  // namespace
@@ -279,7 +280,7 @@ std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, TypeMod
       (r.significand & low_bits(f->fraction_bits())) == quiet_bit)
     anatomy.note = kIndefiniteNote;
 
-  EncodingFields fields{r.exponent, r.significand, (f->exponent_bits + 3) / 4, (f->significand_bits + 3) / 4, {}, {}};
+  EncodingFields fields{r.exponent, r.significand, (f->exponent_bits() + 3) / 4, (f->significand_bits() + 3) / 4, {}, {}};
   if (r.exponent == 0)
     fields.reserved_exponent = f->zero_exponent;
   else if (r.exponent == f->max_field())

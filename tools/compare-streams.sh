@@ -68,6 +68,7 @@ EOF
 cases=()  # each: "STDIN_FILE|ARG ARG ..." with @ standing for the fixture folder
 for t in short long float double long-double; do
   cases+=("|dump -t $t @/$t.bin"
+          "|dump -t $t --class @/$t.bin"
           "|dump -t $t --big-endian @/$t.bin"
           "|dump -t $t --offset 3 --count 700 @/$t.bin"
           "|dump -t $t --stride 16 --offset=0x5 @/records.bin"

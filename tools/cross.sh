@@ -3,8 +3,9 @@
 # build-ARCH/ (the ARCH and ARCH-host presets), runs the tests there under
 # qemu (cmake/ARCH-linux-gnu.cmake tells ctest how), then runs quorvex-cli
 # of that build and of a native one (build-ARCH/host/) over
-# tools/cli-corpus.txt: standard output, standard error and exit status
-# must be the same, byte for byte.
+# tools/cli-corpus.txt (with --explain) and over the dump and encode cases
+# of tools/compare-streams.sh: standard output, standard error and exit
+# status must be the same, byte for byte.
 #   aarch64   little-endian, long double not the x87 format
 #   s390x     big-endian: the byte order of the host is not the store's
 #
@@ -48,3 +49,7 @@ ctest --preset "$arch"
 
 echo "== quorvex-cli, native against $arch, over tools/cli-corpus.txt"
 tools/compare-cli.py tools/cli-corpus.txt "build-$arch/host/cli/quorvex-cli" -- "qemu-$arch" -L "$sysroot" "$cli"
+echo "== quorvex-cli --explain, native against $arch, over tools/cli-corpus.txt"
+tools/compare-cli.py tools/cli-corpus.txt "build-$arch/host/cli/quorvex-cli" --explain -- "qemu-$arch" -L "$sysroot" "$cli" --explain
+echo "== quorvex-cli dump and encode, native against $arch"
+tools/compare-streams.sh "build-$arch/host/cli/quorvex-cli" -- "qemu-$arch" -L "$sysroot" "$cli"
