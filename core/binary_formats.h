@@ -73,20 +73,63 @@ struct BinaryValue {
 // The value of an encoding given as its three fields, for any format.
 // Unnormals (a nonzero exponent field with the integer bit clear) denote
 // m x 2^(e - bias - precision + 1) like normals; a pseudo-zero is a zero.
-BinaryValue decode(const Extended& fields, const BinaryFormat& format);
+constexpr BinaryValue decode(const Extended& x, const BinaryFormat& f) {
+  BinaryValue v;
+  v.negative = x.sign;
+  if (x.exponent == f.max_field()) {
+    v.kind = x.significand == f.infinity_significand() ? ValueClass::Infinity : ValueClass::NaN;
+    return v;
+  }
+  // An implied integer bit is there under every nonzero exponent field; a
+  // zero field reads as the field 1 (with the integer bit clear, where it
+  // is implied).
+  const bool implied = !f.explicit_integer_bit && x.exponent != 0;
+  const std::uint64_t significand = x.significand | (implied ? f.integer_bit() : 0);
+  if (significand == 0) return v;
+  const int field = x.exponent == 0 ? 1 : x.exponent;
+  return {x.sign, ValueClass::Finite, significand, field - f.bias() - (f.precision - 1)};
+}
+
 // The encoding of a value rounded to the format (see round_to_format): a
 // Finite significand below 2^(precision - 1) is a subnormal whose exponent
 // is the subnormal quantum.  A NaN encodes as the quiet NaN with an empty
 // payload.
-Extended encode(const BinaryValue& value, const BinaryFormat& format);
+constexpr Extended encode(const BinaryValue& v, const BinaryFormat& f) {
+  const auto max_field = static_cast<std::uint16_t>(f.max_field());
+  switch (v.kind) {
+    case ValueClass::Zero: return {v.negative, 0, 0};
+    case ValueClass::Infinity: return {v.negative, max_field, f.infinity_significand()};
+    case ValueClass::NaN: return {v.negative, max_field, f.infinity_significand() | f.quiet_bit()};
+    case ValueClass::Finite: break;
+  }
+  const bool normal = (v.significand & f.integer_bit()) != 0;
+  const int field = normal ? v.exponent + (f.precision - 1) + f.bias() : 0;
+  return {v.negative, static_cast<std::uint16_t>(field), v.significand & f.stored_mask()};
+}
 
-BinaryValue decode_float(std::uint32_t bits);
-BinaryValue decode_double(std::uint64_t bits);
-BinaryValue decode_extended(const Extended& value);
+// The fields of an IEEE encoding packed into one word: sign, exponent
+// field, stored significand.
+constexpr Extended unpack(std::uint64_t bits, const BinaryFormat& f) {
+  const int stored = f.stored_bits();
+  return {(bits >> (stored + f.exponent_bits) & 1) != 0,
+          static_cast<std::uint16_t>(bits >> stored & f.max_field()), bits & f.stored_mask()};
+}
 
-std::uint32_t encode_float(const BinaryValue& value);
-std::uint64_t encode_double(const BinaryValue& value);
-Extended encode_extended(const BinaryValue& value);
+constexpr std::uint64_t pack(const Extended& x, const BinaryFormat& f) {
+  const int stored = f.stored_bits();
+  return std::uint64_t{x.sign} << (stored + f.exponent_bits) | std::uint64_t{x.exponent} << stored |
+         x.significand;
+}
+
+inline BinaryValue decode_float(std::uint32_t bits) { return decode(unpack(bits, kFloatFormat), kFloatFormat); }
+inline BinaryValue decode_double(std::uint64_t bits) { return decode(unpack(bits, kDoubleFormat), kDoubleFormat); }
+inline BinaryValue decode_extended(const Extended& x) { return decode(x, kExtendedFormat); }
+
+inline std::uint32_t encode_float(const BinaryValue& v) {
+  return static_cast<std::uint32_t>(pack(encode(v, kFloatFormat), kFloatFormat));
+}
+inline std::uint64_t encode_double(const BinaryValue& v) { return pack(encode(v, kDoubleFormat), kDoubleFormat); }
+inline Extended encode_extended(const BinaryValue& v) { return encode(v, kExtendedFormat); }
 
 // The exact widenings of a Float to a Double and of a Double to the 80-bit
 // format.  Subnormals become normal values; a NaN keeps its sign, its

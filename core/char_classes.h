@@ -2,10 +2,15 @@
 // page or the locale, and codes 128 to 255 belong to none of them.
 #pragma once
 
+#include <cstdint>
+
 namespace quorvex {
 
 // TAB, LF, VT, FF, CR and SPACE, and no others.
-constexpr bool is_white_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+constexpr bool is_white_space(unsigned char c) {
+  constexpr std::uint64_t kWhiteSpace = 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r' | 1ull << ' ';
+  return c <= ' ' && (kWhiteSpace >> c & 1) != 0;
+}
 
 constexpr bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 

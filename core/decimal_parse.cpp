@@ -1,5 +1,8 @@
 #include "decimal_parse.h"
 
+#include <bit>
+#include <cstring>
+
 #include "char_classes.h"
 #include "decimal_to_binary.h"
 #include "powers_of_five.h"
@@ -24,108 +27,175 @@ struct DecimalNumber {
 // Exponents beyond this put any kept-digit number far outside every format.
 constexpr long kExponentClamp = 100000;
 
-// A text read from its start; past its end it reads as NUL.
-class Reader {
- public:
-  explicit Reader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
-  unsigned char peek(std::size_t ahead = 0) const {
-    return static_cast<std::size_t>(end_ - p_) > ahead ? static_cast<unsigned char>(p_[ahead]) : 0;
-  }
-  void skip(std::size_t count = 1) { p_ += count; }
-  std::size_t consumed() const { return static_cast<std::size_t>(p_ - begin_); }
-  // Matches a word case-insensitively (A to Z folded only).
-  bool word(std::string_view lower) const {
-    for (std::size_t i = 0; i < lower.size(); ++i)
-      if (ascii_lower(peek(i)) != static_cast<unsigned char>(lower[i])) return false;
-    return true;
-  }
+// Past the white space and one optional sign at the start of a text:
+// where the number would begin, and whether its sign is "-".
+inline const char* number_start(std::string_view text, bool& negative) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && is_white_space(*p)) ++p;
+  negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  return p;
+}
 
- private:
-  const char* begin_;
-  const char* p_;
-  const char* end_;
+/* Eight digit values, one per byte, the first digit in the lowest byte,
+   combined in three multiplications: pairs (10 a + b in each 16-bit
+   lane), then fours (100 ab + cd in each 32-bit lane), then the eight
+   (10^4 abcd + efgh).  No lane ever exceeds its width. */
+constexpr std::uint32_t eight_digit_value(std::uint64_t digits) {
+  digits = ((digits * 10) + (digits >> 8)) & 0x00ff00ff00ff00ff;
+  digits = ((digits * 100) + (digits >> 16)) & 0x0000ffff0000ffff;
+  return static_cast<std::uint32_t>((digits * 10000) + (digits >> 32));
+}
+static_assert(eight_digit_value(0x0807060504030201) == 12345678);
+
+// The eight characters at p as one word, the first in the lowest
+// byte, whatever the host's byte order.
+inline std::uint64_t eight_characters(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Every byte of the word a digit '0' to '9': none below 0x30, none above 0x39.
+constexpr bool all_digits(std::uint64_t word) {
+  return (((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) == 0;
+}
+
+// All digits from p into `value`, eight at a time where it can;
+// modulo 2^64, which is exact for up to 19 digits.
+inline const char* read_digits(const char* p, const char* end, std::uint64_t& value) {
+  for (std::uint64_t w; end - p >= 8 && all_digits(w = eight_characters(p)); p += 8)
+    value = value * 100000000 + eight_digit_value(w - 0x3030303030303030);
+  for (; p != end && is_decimal_digit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+
+// Exactly `count` digits from p appended to `value`.
+inline void append_digits(const char* p, std::ptrdiff_t count, std::uint64_t& value) {
+  for (; count >= 8; p += 8, count -= 8)
+    value = value * 100000000 + eight_digit_value(eight_characters(p) - 0x3030303030303030);
+  for (; count > 0; ++p, --count) value = value * 10 + static_cast<unsigned>(*p - '0');
+}
+
+// The digits of a number as the conversions keep them: the first 19 in
+// `lead`, up to `kept` in all; each kept digit after the point takes one
+// from the power of ten, each ignored digit before it adds one.
+struct KeptDigits {
+  int count = 0;
+  std::uint64_t lead = 0;
+  std::uint64_t tail = 0;
+  int tail_digits = 0;
+  long exponent10 = 0;
 };
 
-DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
-  Reader r(text);
+/* A number of more than 19 significant digits, read again: the integer
+   digits [a, a + na) then the fraction digits [b, b + nb) (after its
+   leading zeros when there are no integer digits), with fraction_length
+   characters after the point.  The first `kept` of them are kept; dropping
+   the rest truncates, so value = kept digits x 10^(na + nb - kept -
+   fraction_length). */
+inline KeptDigits keep_digits(const char* a, std::ptrdiff_t na, const char* b, std::ptrdiff_t nb, int kept,
+                              std::ptrdiff_t fraction_length) {
+  KeptDigits k;
+  const std::ptrdiff_t total = na + nb;
+  k.count = static_cast<int>(total < kept ? total : kept);
+  const int in_lead = k.count < 19 ? k.count : 19;
+  const std::ptrdiff_t from_a = na < in_lead ? na : in_lead;
+  append_digits(a, from_a, k.lead);
+  append_digits(b, in_lead - from_a, k.lead);
+  for (int i = in_lead; i < k.count; ++i) {
+    k.tail = k.tail * 10 + static_cast<unsigned>((i < na ? a[i] : b[i - na]) - '0');
+    ++k.tail_digits;
+  }
+  k.exponent10 = total - k.count - fraction_length;
+  return k;
+}
+
+// A NaN or infinity word at p (where the number would begin), and its
+// length; None and 0 when there is none.  Letters A to Z match either case.
+struct Word {
+  DecimalNumber::Kind kind;
+  std::size_t length;
+};
+[[gnu::noinline]] Word scan_word(const char* p, const char* end) {
+  const auto matches = [p, end](std::string_view lower) {
+    if (static_cast<std::size_t>(end - p) < lower.size()) return false;
+    for (std::size_t i = 0; i < lower.size(); ++i)
+      if (ascii_lower(static_cast<unsigned char>(p[i])) != static_cast<unsigned char>(lower[i])) return false;
+    return true;
+  };
+  if (matches("nan")) return {DecimalNumber::NaN, 3};
+  if (matches("inf")) return {DecimalNumber::Infinity, matches("infinity") ? std::size_t{8} : 3};
+  return {DecimalNumber::None, 0};
+}
+
+// Inlined into each conversion: the hot path of every Value commit.
+[[gnu::always_inline]] inline DecimalNumber scan_decimal(std::string_view text, int kept_digits) {
+  const char* const end = text.data() + text.size();
   DecimalNumber n;
-  while (is_white_space(r.peek())) r.skip();
-  if (r.peek() == '-' || r.peek() == '+') {
-    n.negative = r.peek() == '-';
-    r.skip();
-  }
-  const unsigned char first = ascii_lower(r.peek());
-  if (first == 'n' && r.word("nan")) {
-    n.kind = DecimalNumber::NaN;
-    n.length = r.consumed() + 3;
-    return n;
-  }
-  if (first == 'i' && r.word("inf")) {
-    n.kind = DecimalNumber::Infinity;
-    n.length = r.consumed() + (r.word("infinity") ? 8 : 3);
+  const char* p = number_start(text, n.negative);
+  if (p == end || (!is_decimal_digit(*p) && *p != '.')) {
+    const Word w = scan_word(p, end);
+    n.kind = w.kind;
+    if (w.kind == DecimalNumber::None) n.negative = false;  // no number at all: +0
+    else n.length = static_cast<std::size_t>(p - text.data()) + w.length;
     return n;
   }
 
   // Leading zeros are not significant; after the point they only move it.
-  // The digits gather in locals (n is the caller's memory).
-  bool any_digit = false;
-  int count = 0;
+  // Up to 19 significant digits (nearly every text) take one pass.
+  const char* const number = p;
+  while (p != end && *p == '0') ++p;
+  const char* const integer = p;
   std::uint64_t lead = 0;
-  long exponent10 = 0;
-  for (; r.peek() == '0'; r.skip()) any_digit = true;
-  const auto digits = [&](bool after_point) {
-    // The first 19 kept digits, then the slower rest.
-    for (unsigned c; count < 19 && is_decimal_digit(c = r.peek()); r.skip()) {
-      any_digit = true;
-      lead = lead * 10 + (c - '0');
-      ++count;
-      if (after_point) --exponent10;
-    }
-    for (unsigned c; is_decimal_digit(c = r.peek()); r.skip()) {
-      any_digit = true;
-      if (count < kept_digits) {
-        n.tail = n.tail * 10 + (c - '0');
-        ++n.tail_digits;
-        ++count;
-        if (after_point) --exponent10;
-      } else if (!after_point) {
-        ++exponent10;  // an ignored digit still scales the integer part
-      }
-    }
-  };
-  digits(false);
-  if (r.peek() == '.') {
-    r.skip();
-    if (count == 0)
-      for (; r.peek() == '0'; r.skip()) {
-        any_digit = true;
-        --exponent10;
-      }
-    digits(true);
+  p = read_digits(p, end, lead);
+  const std::ptrdiff_t integer_digits = p - integer;
+  const char* fraction = p;  // the fraction's significant digits
+  std::ptrdiff_t fraction_digits = 0, fraction_length = 0;
+  bool any_digit = p != number;
+  if (p != end && *p == '.') {
+    const char* const point = p++;
+    if (integer_digits == 0)
+      while (p != end && *p == '0') ++p;
+    fraction = p;
+    p = read_digits(p, end, lead);
+    fraction_digits = p - fraction;
+    fraction_length = p - point - 1;
+    any_digit |= fraction_length != 0;
   }
   if (!any_digit) {
     n.negative = false;  // no number at all: +0
     return n;
   }
-  n.count = count;
-  n.lead = lead;
-  n.exponent10 = exponent10;
   n.kind = DecimalNumber::Number;
+  if (integer_digits + fraction_digits <= 19) [[likely]] {
+    n.count = static_cast<int>(integer_digits + fraction_digits);
+    n.lead = lead;
+    n.exponent10 = -fraction_length;
+  } else {
+    const KeptDigits k = keep_digits(integer, integer_digits, fraction, fraction_digits, kept_digits, fraction_length);
+    n.count = k.count;
+    n.lead = k.lead;
+    n.tail = k.tail;
+    n.tail_digits = k.tail_digits;
+    n.exponent10 = k.exponent10;
+  }
 
   // An exponent needs "e" or "E", an optional sign and at least one digit.
-  if (r.peek() == 'e' || r.peek() == 'E') {
-    const std::size_t sign = (r.peek(1) == '+' || r.peek(1) == '-') ? 1 : 0;
-    if (is_decimal_digit(r.peek(1 + sign))) {
-      const bool minus = sign == 1 && r.peek(1) == '-';
-      r.skip(1 + sign);
+  if (p != end && (*p | 0x20) == 'e') {
+    const char* q = p + 1;
+    const bool minus = q != end && *q == '-';
+    if (q != end && (*q == '+' || *q == '-')) ++q;
+    if (q != end && is_decimal_digit(*q)) {
       long e = 0;
-      for (; is_decimal_digit(r.peek()); r.skip())
-        if (e < kExponentClamp) e = e * 10 + (r.peek() - '0');
+      for (p = q; p != end && is_decimal_digit(*p); ++p)
+        if (e < kExponentClamp) e = e * 10 + (*p - '0');
       n.exponent10 += minus ? -e : e;
     }
   }
-  n.length = r.consumed();
+  n.length = static_cast<std::size_t>(p - text.data());
   return n;
 }
 
@@ -142,8 +212,8 @@ static_assert(overflow_magnitude(kExtendedFormat) == 4934 && underflow_magnitude
 static_assert(underflow_magnitude(kExtendedFormat) + 1 - 21 >= kMinPow5 &&
               overflow_magnitude(kExtendedFormat) - 2 <= kMaxPow5);
 
-BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
-  switch (n.kind) {
+[[gnu::always_inline]] inline BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
+  if (n.kind != DecimalNumber::Number) [[unlikely]] switch (n.kind) {
     case DecimalNumber::None: return {};
     case DecimalNumber::NaN: return {n.negative, ValueClass::NaN, 0, 0};
     case DecimalNumber::Infinity: return {n.negative, ValueClass::Infinity, 0, 0};
@@ -155,9 +225,10 @@ BinaryValue to_binary(const DecimalNumber& n, const BinaryFormat& f) {
   if (magnitude >= overflow_magnitude(f)) return {n.negative, ValueClass::Infinity, 0, 0};
   if (magnitude <= underflow_magnitude(f)) return {n.negative, ValueClass::Zero, 0, 0};
 
+  // 20 or 21 kept digits: lead x 10 + tail or lead x 100 + tail.
   uint128 digits = n.lead;
-  for (int i = 0; i < n.tail_digits; ++i) digits *= 10;
-  digits += n.tail;
+  if (n.tail_digits != 0) [[unlikely]]
+    digits = digits * (n.tail_digits == 1 ? 10u : 100u) + n.tail;
   // Every return hands over a value built in place (no copy of a local).
   return decimal_to_binary(n.negative, digits, static_cast<int>(n.exponent10), f);
 }
@@ -185,28 +256,22 @@ bool pre_check(std::string_view text) {
 }
 
 std::int32_t integer_conversion(std::string_view text) {
-  Reader r(text);
-  while (is_white_space(r.peek())) r.skip();
-  bool negate = false;
-  if (r.peek() == '-') {
-    negate = true;
-    r.skip();
-  } else if (r.peek() == '+') {
-    r.skip();
-  }
+  const char* const end = text.data() + text.size();
+  bool negative;
+  const char* p = number_start(text, negative);
   std::uint32_t v = 0;
-  for (; is_decimal_digit(r.peek()); r.skip()) v = v * 10u + static_cast<std::uint32_t>(r.peek() - '0');
-  if (negate) v = 0u - v;
+  for (; p != end && is_decimal_digit(*p); ++p) v = v * 10u + static_cast<std::uint32_t>(*p - '0');
+  if (negative) v = 0u - v;
   return static_cast<std::int32_t>(v);
 }
 
 std::size_t integer_number_length(std::string_view text) {
-  Reader r(text);
-  while (is_white_space(r.peek())) r.skip();
-  if (r.peek() == '-' || r.peek() == '+') r.skip();
-  if (!is_decimal_digit(r.peek())) return 0;
-  while (is_decimal_digit(r.peek())) r.skip();
-  return r.consumed();
+  const char* const end = text.data() + text.size();
+  bool negative;
+  const char* p = number_start(text, negative);
+  if (p == end || !is_decimal_digit(*p)) return 0;
+  while (p != end && is_decimal_digit(*p)) ++p;
+  return static_cast<std::size_t>(p - text.data());
 }
 
 std::size_t decimal_number_length(std::string_view text) { return scan_decimal(text, 20).length; }
