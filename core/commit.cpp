@@ -89,11 +89,11 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
   const int n = info->bytes;
 
   if (field == FieldId::Hex || field == FieldId::Swapped) {
-    if (!validate_hex_text(text, n)) {
+    const bool valid = field == FieldId::Hex ? parse_reversed(text, n, store) : parse_memory_order(text, n, store);
+    if (!valid) {
       out.error = FieldText(text);
       return out;
     }
-    if (field == FieldId::Hex) parse_reversed(text, n, store); else parse_memory_order(text, n, store);
     rewrite_all(out, store, mode, n, LongDoubleText::HexCommit);
     return out;
   }

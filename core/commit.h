@@ -52,10 +52,10 @@ class FieldUpdates {
   // Appends an update of `field` with an empty text and returns that text,
   // to be written in place; past the capacity, a text that is dropped.
   FieldText& add(FieldId field) {
-    if (size_ == kCapacity) return spare_ = FieldText();
-    items_[size_].field = field;
-    items_[size_].text = FieldText();
-    return items_[size_++].text;
+    FieldText& text = size_ < kCapacity ? items_[size_++].text : spare_;
+    if (&text != &spare_) items_[size_ - 1].field = field;
+    text.clear();
+    return text;
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }

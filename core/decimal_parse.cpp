@@ -1,5 +1,7 @@
 #include "decimal_parse.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -243,16 +245,49 @@ void flush_subnormal(BinaryValue& v, const BinaryFormat& f) {
   }
 }
 
+/* The pre-check counts three kinds of character at once, each in its own
+   21-bit lane of one word: signs from bit 0, points from bit 21, exponent
+   marks from bit 42.  A lane holds 2^21 - 1, so longer texts are counted
+   in pieces of that length. */
+constexpr int kLaneBits = 21;
+constexpr std::size_t kLaneLimit = (std::size_t{1} << kLaneBits) - 1;
+constexpr std::uint64_t kLaneMask = kLaneLimit;
+constexpr std::array<std::uint64_t, 256> kPreCheckLanes = [] {
+  std::array<std::uint64_t, 256> lanes{};
+  lanes['+'] = lanes['-'] = 1;
+  lanes['.'] = std::uint64_t{1} << kLaneBits;
+  lanes['e'] = lanes['E'] = std::uint64_t{1} << (2 * kLaneBits);
+  return lanes;
+}();
+
+constexpr std::uint64_t count_lanes(std::string_view piece) {
+  std::uint64_t lanes = 0;
+  for (const char c : piece) lanes += kPreCheckLanes[static_cast<unsigned char>(c)];
+  return lanes;
+}
+
+constexpr bool within_limits(std::uint64_t signs, std::uint64_t points, std::uint64_t marks) {
+  return marks <= 1 && signs <= 2 && points <= 1;
+}
+
+[[gnu::noinline]] bool pre_check_long(std::string_view text) {
+  std::uint64_t signs = 0, points = 0, marks = 0;
+  for (; !text.empty(); text.remove_prefix(std::min(text.size(), kLaneLimit))) {
+    const std::uint64_t lanes = count_lanes(text.substr(0, kLaneLimit));
+    signs += lanes & kLaneMask;
+    points += lanes >> kLaneBits & kLaneMask;
+    marks += lanes >> (2 * kLaneBits);
+  }
+  return within_limits(signs, points, marks);
+}
+
 }  // namespace
 
 bool pre_check(std::string_view text) {
-  int signs = 0, points = 0, marks = 0;
-  for (char c : text) {
-    if (c == '+' || c == '-') ++signs;
-    else if (c == '.') ++points;
-    else if (c == 'e' || c == 'E') ++marks;
-  }
-  return marks <= 1 && signs <= 2 && points <= 1;
+  if (text.size() > kLaneLimit) [[unlikely]]
+    return pre_check_long(text);
+  const std::uint64_t lanes = count_lanes(text);
+  return within_limits(lanes & kLaneMask, lanes >> kLaneBits & kLaneMask, lanes >> (2 * kLaneBits));
 }
 
 std::int32_t integer_conversion(std::string_view text) {

@@ -58,6 +58,10 @@ class FieldText {
     size_ += count;
     chars_[size_] = '\0';
   }
+  constexpr void clear() {
+    size_ = 0;
+    chars_[0] = '\0';
+  }
   constexpr void pop_back() {
     if (size_ > 0) chars_[--size_] = '\0';
   }

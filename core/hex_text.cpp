@@ -1,32 +1,72 @@
 #include "hex_text.h"
 
+#include <array>
+#include <cstring>
+
 #include "char_classes.h"
 
 namespace quorvex {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+// The two lower-case hex digits of every byte value, byte b at 2 b.
+constexpr std::array<char, 512> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<char, 512> pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs[static_cast<std::size_t>(2 * b)] = kDigits[b >> 4];
+    pairs[static_cast<std::size_t>(2 * b + 1)] = kDigits[b & 15];
+  }
+  return pairs;
+}();
+static_assert(kHexPairs[2 * 0xa5] == 'a' && kHexPairs[2 * 0xa5 + 1] == '5');
 
-// Writes the byte's two digits and a space at `out`; returns the end.
-char* put_byte(char* out, std::uint8_t byte) {
-  out[0] = kHexDigits[byte >> 4];
-  out[1] = kHexDigits[byte & 15];
-  out[2] = ' ';
-  return out + 3;
+// Writes the byte's two digits at `out`.
+void put_digits(char* out, std::uint8_t byte) { std::memcpy(out, &kHexPairs[2 * std::size_t{byte}], 2); }
+
+using StoreBytes = decltype(ValueStore{}.bytes);
+
+// Each character as the hex codec reads it: a hex digit's value (either
+// case), kSpace for white space, kOther for anything else.
+constexpr std::int8_t kSpace = -1, kOther = -2;
+constexpr std::array<std::int8_t, 256> kHexClasses = [] {
+  std::array<std::int8_t, 256> classes{};
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<unsigned char>(i);
+    classes[c] = static_cast<std::int8_t>(is_hex_digit(c) ? hex_digit_value(c) : is_white_space(c) ? kSpace : kOther);
+  }
+  return classes;
+}();
+
+int hex_class(char c) { return kHexClasses[static_cast<unsigned char>(c)]; }
+
+// The byte groups of a text in one pass: -1 when it is malformed (anything
+// but white space and groups of one or two hex digits, each ended by white
+// space or the end), else how many groups it holds; the values of the
+// first `capacity` go to `values`.
+int read_groups(std::string_view text, std::uint8_t* values, int capacity) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  int groups = 0;
+  for (;;) {
+    int value = kSpace;
+    while (p != end && (value = hex_class(*p)) == kSpace) ++p;
+    if (p == end) return groups;
+    if (value < 0) return -1;
+    int next = ++p != end ? hex_class(*p) : kSpace;
+    if (next >= 0) {
+      value = value * 16 + next;
+      next = ++p != end ? hex_class(*p) : kSpace;
+    }
+    if (next != kSpace) return -1;
+    if (groups < capacity) values[groups] = static_cast<std::uint8_t>(value);
+    ++groups;
+  }
 }
 
-// Calls on_group(index, value) for each byte group of a valid text.
-template <typename OnGroup>
-void for_each_group(std::string_view text, int n, OnGroup on_group) {
-  std::size_t pos = 0;
-  for (int i = 0; i < n; ++i) {
-    while (pos < text.size() && is_white_space(static_cast<unsigned char>(text[pos]))) ++pos;
-    int value = 0;
-    while (pos < text.size() && is_hex_digit(static_cast<unsigned char>(text[pos])))
-      value = value * 16 + hex_digit_value(static_cast<unsigned char>(text[pos++]));
-    on_group(i, static_cast<std::uint8_t>(value));
-  }
+// Reads exactly n groups into `values`; false when the text does not hold them.
+bool read_exactly(std::string_view text, int n, StoreBytes& values) {
+  return n >= 0 && n <= static_cast<int>(values.size()) && read_groups(text, values.data(), n) == n;
 }
 
 }  // namespace
@@ -34,21 +74,30 @@ void for_each_group(std::string_view text, int n, OnGroup on_group) {
 constexpr int kStoreBytes = static_cast<int>(ValueStore{}.bytes.size());
 constexpr int clamp_bytes(int n) { return n < 0 ? 0 : (n > kStoreBytes ? kStoreBytes : n); }
 
+// Both read the bytes from a copy of the store, which the text being
+// written cannot alias.
 void append_memory_order(FieldText& out, const ValueStore& store, int n) {
   n = clamp_bytes(n);
+  const ValueStore bytes = store;
   out.append_in_place(static_cast<std::size_t>(3 * n), [&](char* at) {
-    for (int i = 0; i < n; ++i) at = put_byte(at, store.bytes[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i, at += 3) {
+      put_digits(at, bytes.bytes[static_cast<std::size_t>(i)]);
+      at[2] = ' ';
+    }
   });
 }
 
 void append_reversed(FieldText& out, const ValueStore& store, int n) {
   n = clamp_bytes(n);
   if (n == 0) return;
+  const ValueStore bytes = store;
   // 3n - 1 characters: no space after byte 0.
   out.append_in_place(static_cast<std::size_t>(3 * n - 1), [&](char* at) {
-    for (int i = n - 1; i > 0; --i) at = put_byte(at, store.bytes[static_cast<std::size_t>(i)]);
-    at[0] = kHexDigits[store.bytes[0] >> 4];
-    at[1] = kHexDigits[store.bytes[0] & 15];
+    for (int i = n - 1; i > 0; --i, at += 3) {
+      put_digits(at, bytes.bytes[static_cast<std::size_t>(i)]);
+      at[2] = ' ';
+    }
+    put_digits(at, bytes.bytes[0]);
   });
 }
 
@@ -64,30 +113,20 @@ FieldText format_reversed(const ValueStore& store, int n) {
   return out;
 }
 
-bool validate_hex_text(std::string_view text, int n) {
-  int groups = 0;
-  std::size_t pos = 0;
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  while (true) {
-    while (pos < text.size() && is_white_space(at(pos))) ++pos;
-    if (pos == text.size()) break;
-    // A group is one or two hex digits ended by white space or the end.
-    std::size_t digits = 0;
-    while (digits < 2 && pos + digits < text.size() && is_hex_digit(at(pos + digits))) ++digits;
-    if (digits == 0) return false;
-    pos += digits;
-    if (pos < text.size() && !is_white_space(at(pos))) return false;
-    ++groups;
-  }
-  return groups == n;
+bool validate_hex_text(std::string_view text, int n) { return read_groups(text, nullptr, 0) == n; }
+
+bool parse_memory_order(std::string_view text, int n, ValueStore& store) {
+  StoreBytes values;
+  if (!read_exactly(text, n, values)) return false;
+  for (int i = 0; i < n; ++i) store.bytes[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+  return true;
 }
 
-void parse_memory_order(std::string_view text, int n, ValueStore& store) {
-  for_each_group(text, n, [&](int i, std::uint8_t byte) { store.bytes[i] = byte; });
-}
-
-void parse_reversed(std::string_view text, int n, ValueStore& store) {
-  for_each_group(text, n, [&](int i, std::uint8_t byte) { store.bytes[n - 1 - i] = byte; });
+bool parse_reversed(std::string_view text, int n, ValueStore& store) {
+  StoreBytes values;
+  if (!read_exactly(text, n, values)) return false;
+  for (int i = 0; i < n; ++i) store.bytes[static_cast<std::size_t>(n - 1 - i)] = values[static_cast<std::size_t>(i)];
+  return true;
 }
 
 }  // namespace quorvex

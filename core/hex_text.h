@@ -26,9 +26,11 @@ void append_reversed(FieldText& out, const ValueStore& store, int n);
 
 bool validate_hex_text(std::string_view text, int n);
 
-// Only for a text that validate_hex_text accepted with the same n; they
-// write bytes 0 to n-1 and leave the later bytes as they were.
-void parse_memory_order(std::string_view text, int n, ValueStore& store);
-void parse_reversed(std::string_view text, int n, ValueStore& store);
+// The check and the parse in one pass: for a text that validate_hex_text
+// accepts with the same n, they write bytes 0 to n-1, leave the later
+// bytes as they were and return true; for any other, false, and the store
+// is unchanged.
+bool parse_memory_order(std::string_view text, int n, ValueStore& store);
+bool parse_reversed(std::string_view text, int n, ValueStore& store);
 
 }  // namespace quorvex

@@ -11,16 +11,6 @@ ValueStore initial_store() {
   return store;
 }
 
-std::uint64_t read_le(const ValueStore& store, int count) {
-  std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | store.bytes[i];
-  return value;
-}
-
-void write_le(ValueStore& store, int count, std::uint64_t value) {
-  for (int i = 0; i < count; ++i) store.bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 Extended read_extended(const ValueStore& store) {
   const std::uint16_t top = static_cast<std::uint16_t>(store.bytes[8] | store.bytes[9] << 8);
   return {(top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7fff), read_le(store, 8)};

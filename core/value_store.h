@@ -22,8 +22,15 @@ struct ValueStore {
 ValueStore initial_store();
 
 // Little-endian reads and writes of the leading `count` bytes (count <= 8).
-std::uint64_t read_le(const ValueStore& store, int count);
-void write_le(ValueStore& store, int count, std::uint64_t value);
+// (Inline, so that a constant count becomes one load or store.)
+inline std::uint64_t read_le(const ValueStore& store, int count) {
+  std::uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | store.bytes[static_cast<std::size_t>(i)];
+  return value;
+}
+inline void write_le(ValueStore& store, int count, std::uint64_t value) {
+  for (int i = 0; i < count; ++i) store.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
 
 // The 80-bit x87 value in bytes 0 to 9.
 Extended read_extended(const ValueStore& store);

@@ -37,6 +37,19 @@ TEST_P(HexValidation, AcceptsExactlyNByteGroups) {
   EXPECT_EQ(validate_hex_text(GetParam().text, GetParam().n), GetParam().valid);
 }
 
+// The parsers check as they read: they accept what the check accepts, and
+// a text it rejects leaves every byte of the store as it was.
+TEST_P(HexValidation, ParsersAcceptTheSameTextsAndLeaveTheStoreOnRejection) {
+  const ValueStore before = initial_store();
+  ValueStore reversed = before, memory = before;
+  EXPECT_EQ(parse_reversed(GetParam().text, GetParam().n, reversed), GetParam().valid);
+  EXPECT_EQ(parse_memory_order(GetParam().text, GetParam().n, memory), GetParam().valid);
+  if (!GetParam().valid) {
+    EXPECT_EQ(reversed.bytes, before.bytes);
+    EXPECT_EQ(memory.bytes, before.bytes);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HexValidation, testing::Values(
     ValidationCase{"OneAndTwoDigitGroups", "1 A2", 2, true},
     ValidationCase{"SpacesAroundAndBetween", "  12   34  ", 2, true},
