@@ -1,5 +1,9 @@
 #include "commit.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "binary_formats.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
@@ -46,10 +50,25 @@ void store_value_text(ValueStore& store, TypeMode mode, std::string_view text) {
 }
 
 // The field text as a 35-byte buffer would hold it: up to the first NUL,
-// at most kMaxFieldText characters.
+// at most kMaxFieldText characters.  Eight characters are looked at to a
+// word: ((w & 0x7f..7f) + 0x7f..7f | w) has the high bit of a byte clear
+// exactly where w's byte is zero, as no carry crosses a byte.
 std::string_view as_read(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  return text.substr(0, kMaxFieldText);
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
+  const std::size_t size = text.size() < kMaxFieldText ? text.size() : kMaxFieldText;
+  std::size_t length = 0;
+  for (; size - length >= 8; length += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + length, 8);
+    const std::uint64_t zeros = ~(((word & kLow7) + kLow7) | word | kLow7);
+    if (zeros != 0) {
+      // The first byte in memory order: the lowest on a little-endian host.
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros) : std::countl_zero(zeros);
+      return text.substr(0, length + static_cast<std::size_t>(bit) / 8);
+    }
+  }
+  while (length != size && text[length] != '\0') ++length;
+  return text.substr(0, length);
 }
 
 // The three fields rewritten from the store, Value first.

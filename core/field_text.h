@@ -49,8 +49,10 @@ class FieldText {
     chars_[size_] = '\0';
   }
   // Appends up to `count` characters that `write(char* at)` writes in
-  // place (it is given room for all `count`, and writes exactly as many):
-  // for formatters, which so build their text where it stays.
+  // place (it is given room for all `count` and the terminator after them,
+  // writes exactly `count` characters, and may write anything in the
+  // terminator's place): for formatters, which so build their text where
+  // it stays.
   template <typename Write>
   constexpr void append_in_place(std::size_t count, Write write) {
     if (count > kCapacity - size_) return;

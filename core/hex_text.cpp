@@ -1,6 +1,7 @@
 #include "hex_text.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "char_classes.h"
@@ -9,20 +10,27 @@ namespace quorvex {
 
 namespace {
 
-// The two lower-case hex digits of every byte value, byte b at 2 b.
-constexpr std::array<char, 512> kHexPairs = [] {
+// Every byte value's two lower-case hex digits and a space, in the order
+// they are written, as one word: a group is written with one store.
+constexpr std::array<std::uint32_t, 256> kHexGroups = [] {
   constexpr char kDigits[] = "0123456789abcdef";
-  std::array<char, 512> pairs{};
-  for (int b = 0; b < 256; ++b) {
-    pairs[static_cast<std::size_t>(2 * b)] = kDigits[b >> 4];
-    pairs[static_cast<std::size_t>(2 * b + 1)] = kDigits[b & 15];
+  std::array<std::uint32_t, 256> groups{};
+  for (std::uint32_t b = 0; b < 256; ++b) {
+    const std::uint32_t chars[3] = {static_cast<unsigned char>(kDigits[b >> 4]),
+                                    static_cast<unsigned char>(kDigits[b & 15]), ' '};
+    groups[b] = std::endian::native == std::endian::little ? chars[0] | chars[1] << 8 | chars[2] << 16
+                                                           : chars[0] << 24 | chars[1] << 16 | chars[2] << 8;
   }
-  return pairs;
+  return groups;
 }();
-static_assert(kHexPairs[2 * 0xa5] == 'a' && kHexPairs[2 * 0xa5 + 1] == '5');
+static_assert(std::bit_cast<std::array<char, 4>>(kHexGroups[0xa5]) == std::array<char, 4>{'a', '5', ' ', '\0'});
 
-// Writes the byte's two digits at `out`.
-void put_digits(char* out, std::uint8_t byte) { std::memcpy(out, &kHexPairs[2 * std::size_t{byte}], 2); }
+// Writes the byte's group, two digits and a space, at `out`, and one more
+// byte after it, which the next group or the terminator overwrites.
+void put_group(char* out, std::uint8_t byte) { std::memcpy(out, &kHexGroups[byte], 4); }
+
+// Writes only the byte's two digits at `out`.
+void put_digits(char* out, std::uint8_t byte) { std::memcpy(out, &kHexGroups[byte], 2); }
 
 using StoreBytes = decltype(ValueStore{}.bytes);
 
@@ -74,30 +82,25 @@ bool read_exactly(std::string_view text, int n, StoreBytes& values) {
 constexpr int kStoreBytes = static_cast<int>(ValueStore{}.bytes.size());
 constexpr int clamp_bytes(int n) { return n < 0 ? 0 : (n > kStoreBytes ? kStoreBytes : n); }
 
-// Both read the bytes from a copy of the store, which the text being
-// written cannot alias.
+// Both read the store a byte at a time: a wider load of bytes that a
+// commit has just written in a narrower store waits for that store to
+// complete instead of taking its bytes on the way.
 void append_memory_order(FieldText& out, const ValueStore& store, int n) {
   n = clamp_bytes(n);
-  const ValueStore bytes = store;
+  const std::uint8_t* bytes = store.bytes.data();
   out.append_in_place(static_cast<std::size_t>(3 * n), [&](char* at) {
-    for (int i = 0; i < n; ++i, at += 3) {
-      put_digits(at, bytes.bytes[static_cast<std::size_t>(i)]);
-      at[2] = ' ';
-    }
+    for (int i = 0; i < n; ++i, at += 3) put_group(at, bytes[i]);
   });
 }
 
 void append_reversed(FieldText& out, const ValueStore& store, int n) {
   n = clamp_bytes(n);
   if (n == 0) return;
-  const ValueStore bytes = store;
+  const std::uint8_t* bytes = store.bytes.data();
   // 3n - 1 characters: no space after byte 0.
   out.append_in_place(static_cast<std::size_t>(3 * n - 1), [&](char* at) {
-    for (int i = n - 1; i > 0; --i, at += 3) {
-      put_digits(at, bytes.bytes[static_cast<std::size_t>(i)]);
-      at[2] = ' ';
-    }
-    put_digits(at, bytes.bytes[0]);
+    for (int i = n - 1; i > 0; --i, at += 3) put_group(at, bytes[i]);
+    put_digits(at, bytes[0]);
   });
 }
 

@@ -39,7 +39,11 @@ inline constexpr std::array<TypeModeInfo, 5> kTypeModes{{
 }};
 
 // The row of a type mode; nullptr for an int that is not one of the five flags.
-const TypeModeInfo* type_mode_info(TypeMode mode);
+constexpr const TypeModeInfo* type_mode_info(TypeMode mode) {
+  for (const TypeModeInfo& info : kTypeModes)
+    if (info.mode == mode) return &info;
+  return nullptr;
+}
 
 // The type mode whose View menu item has this command id; nullptr if none.
 const TypeModeInfo* type_mode_for_menu_item(int command_id);

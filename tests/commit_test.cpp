@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "field_text_printer.h"
 #include "hex_text.h"
 
@@ -169,6 +171,25 @@ TEST(Commit, ReadsAtMost34CharactersUpToANul) {
   const Outcome nul = commit(store, TypeMode::Short, FieldId::Hex, std::string("01 02\0zz", 8));
   EXPECT_FALSE(nul.error);
   EXPECT_EQ(nul.updates[2].text, "01 02");
+}
+
+// A NUL anywhere in a long text, among bytes that differ from NUL in the
+// high bit only: what is read, and reported, is the text before it.
+TEST(Commit, ReadsUpToTheFirstNulWhereverItIs) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "e\x80";
+  for (std::size_t nul = 0; nul <= text.size(); ++nul) {
+    std::string typed = text;
+    if (nul < typed.size()) typed[nul] = '\0';
+    const std::string read = text.substr(0, std::min<std::size_t>(nul, 34));
+    ValueStore store = initial_store();
+    const Outcome out = commit(store, TypeMode::Double, FieldId::Value, typed);
+    // Two exponent marks are rejected; one or none read as 0.
+    ASSERT_EQ(out.error.has_value(), read.size() >= 3) << nul;
+    if (out.error) {
+      EXPECT_EQ(out.error->view(), read) << nul;
+    }
+  }
 }
 
 TEST(Commit, UnknownTypeModeOnlySetsTheFocus) {

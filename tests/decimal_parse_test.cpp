@@ -22,6 +22,29 @@ TEST(PreCheck, CountsSignsPointsAndExponentMarksOnly) {
     EXPECT_FALSE(pre_check(bad)) << bad;
 }
 
+// Texts of every length up to a few hundred characters, with the counted
+// characters anywhere in them, beside their look-alikes with the high bit
+// set, NUL and both cases of "e".
+TEST(PreCheck, AgreesWithCountingTheCharactersOneByOne) {
+  const std::string alphabet = std::string("+-.eE0a\xab\xad\xae\xc5\xe5 ") + '\0';
+  unsigned state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 16; };
+  for (std::size_t size = 0; size <= 600; ++size) {
+    for (int trial = 0; trial < 6; ++trial) {
+      std::string text(size, '7');
+      // Few counted characters, so that every outcome occurs at every length.
+      for (int k = 0; k < 4 && size != 0; ++k) text[next() % size] = alphabet[next() % alphabet.size()];
+      int signs = 0, points = 0, marks = 0;
+      for (const char c : text) {
+        signs += c == '+' || c == '-';
+        points += c == '.';
+        marks += c == 'e' || c == 'E';
+      }
+      EXPECT_EQ(pre_check(text), signs <= 2 && points <= 1 && marks <= 1) << "size " << size << " trial " << trial;
+    }
+  }
+}
+
 TEST(IntegerConversion, WrapsModulo2To32AndStopsAtTheFirstNonDigit) {
   struct Case { const char* text; std::int32_t value; };
   for (const Case& c : {Case{"", 0}, Case{"-", 0}, Case{"+-5", 0}, Case{"- 5", 0}, Case{"abc", 0},
