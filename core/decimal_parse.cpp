@@ -260,10 +260,22 @@ constexpr std::array<std::uint64_t, 256> kPreCheckLanes = [] {
   return lanes;
 }();
 
-constexpr std::uint64_t count_lanes(std::string_view piece) {
-  std::uint64_t lanes = 0;
-  for (const char c : piece) lanes += kPreCheckLanes[static_cast<unsigned char>(c)];
-  return lanes;
+std::uint64_t lanes_of(unsigned char c) { return kPreCheckLanes[c]; }
+
+// Four characters at a time into four sums, so that the additions do not
+// wait for each other.
+std::uint64_t count_lanes(std::string_view piece) {
+  const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+  const auto* const end = p + piece.size();
+  std::uint64_t a = 0, b = 0, c = 0, d = 0;
+  for (; end - p >= 4; p += 4) {
+    a += lanes_of(p[0]);
+    b += lanes_of(p[1]);
+    c += lanes_of(p[2]);
+    d += lanes_of(p[3]);
+  }
+  for (; p != end; ++p) a += lanes_of(*p);
+  return a + b + c + d;
 }
 
 constexpr bool within_limits(std::uint64_t signs, std::uint64_t points, std::uint64_t marks) {
