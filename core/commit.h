@@ -52,10 +52,14 @@ class FieldUpdates {
   // Appends an update of `field` with an empty text and returns that text,
   // to be written in place; past the capacity, a text that is dropped.
   FieldText& add(FieldId field) {
-    FieldText& text = size_ < kCapacity ? items_[size_++].text : spare_;
-    if (&text != &spare_) items_[size_ - 1].field = field;
-    text.clear();
-    return text;
+    if (size_ == kCapacity) {
+      spare_.clear();
+      return spare_;
+    }
+    FieldUpdate& update = items_[size_++];
+    update.field = field;
+    update.text.clear();
+    return update.text;
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }

@@ -1,7 +1,6 @@
 #include "hex_text.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "char_classes.h"
@@ -10,27 +9,22 @@ namespace quorvex {
 
 namespace {
 
-// Every byte value's two lower-case hex digits and a space, in the order
-// they are written, as one word: a group is written with one store.
-constexpr std::array<std::uint32_t, 256> kHexGroups = [] {
+// Every byte value's two lower-case hex digits and a space, and a fourth
+// byte, so that a group is written with one four-byte copy.
+constexpr std::array<std::array<char, 4>, 256> kHexGroups = [] {
   constexpr char kDigits[] = "0123456789abcdef";
-  std::array<std::uint32_t, 256> groups{};
-  for (std::uint32_t b = 0; b < 256; ++b) {
-    const std::uint32_t chars[3] = {static_cast<unsigned char>(kDigits[b >> 4]),
-                                    static_cast<unsigned char>(kDigits[b & 15]), ' '};
-    groups[b] = std::endian::native == std::endian::little ? chars[0] | chars[1] << 8 | chars[2] << 16
-                                                           : chars[0] << 24 | chars[1] << 16 | chars[2] << 8;
-  }
+  std::array<std::array<char, 4>, 256> groups{};
+  for (int b = 0; b < 256; ++b) groups[static_cast<std::size_t>(b)] = {kDigits[b >> 4], kDigits[b & 15], ' ', '\0'};
   return groups;
 }();
-static_assert(std::bit_cast<std::array<char, 4>>(kHexGroups[0xa5]) == std::array<char, 4>{'a', '5', ' ', '\0'});
+static_assert(kHexGroups[0xa5] == std::array<char, 4>{'a', '5', ' ', '\0'});
 
 // Writes the byte's group, two digits and a space, at `out`, and one more
 // byte after it, which the next group or the terminator overwrites.
-void put_group(char* out, std::uint8_t byte) { std::memcpy(out, &kHexGroups[byte], 4); }
+void put_group(char* out, std::uint8_t byte) { std::memcpy(out, kHexGroups[byte].data(), 4); }
 
 // Writes only the byte's two digits at `out`.
-void put_digits(char* out, std::uint8_t byte) { std::memcpy(out, &kHexGroups[byte], 2); }
+void put_digits(char* out, std::uint8_t byte) { std::memcpy(out, kHexGroups[byte].data(), 2); }
 
 using StoreBytes = decltype(ValueStore{}.bytes);
 
