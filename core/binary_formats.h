@@ -14,21 +14,36 @@ struct Extended {
   std::uint64_t significand;  // 64 bits, the top one the explicit integer bit
 };
 
-// A format as its three defining numbers; everything else follows:
+// Which encodings under the all-ones exponent field are not numbers.
+enum class Specials {
+  Ieee,     // infinities (fraction 0) and NaNs (fraction nonzero)
+  NanOnly,  // no infinities; only the all-ones fraction is a NaN, the rest
+            // of that binade holds finite values (OCP FP8 E4M3FN)
+};
+
+// A format as its three defining numbers (and, rarely, its specials);
+// everything else follows:
 //   kDoubleFormat: precision 53, exponent field 11 bits, integer bit implied
 //   -> bias and max_exponent 1023, min_exponent -1022, 52 stored
 //      significand bits, quiet bit 2^51, subnormal quantum 2^-1074.
+//   kFloat8E4M3FnFormat: precision 4, exponent field 4 bits, NanOnly
+//   -> bias 7, max_exponent 8 (the all-ones binade is finite), largest
+//      finite 1.110b x 2^8 = 448.
+// The uint64_t masks below hold for formats of at most 64 stored
+// significand bits; binary128's (112) are in wide_value.h.
 struct BinaryFormat {
   int precision;              // significand bits, the integer bit included
   int exponent_bits;          // width of the biased exponent field
   bool explicit_integer_bit;  // the integer bit is stored, not implied
+  Specials specials = Specials::Ieee;
 
-  // The largest finite value is below 2^(max_exponent + 1); the bias equals
-  // max_exponent.  The smallest normal value is 2^min_exponent.
-  int max_exponent = (1 << (exponent_bits - 1)) - 1;
-  int min_exponent = 2 - (1 << (exponent_bits - 1));
+  int exponent_bias = (1 << (exponent_bits - 1)) - 1;
+  // The largest finite value is below 2^(max_exponent + 1); for IEEE
+  // formats it equals the bias.  The smallest normal value is 2^min_exponent.
+  int max_exponent = exponent_bias + (specials == Specials::NanOnly ? 1 : 0);
+  int min_exponent = 1 - exponent_bias;
 
-  constexpr int bias() const { return max_exponent; }
+  constexpr int bias() const { return exponent_bias; }
   // The value of the last significand bit at the bottom of the range.
   constexpr int subnormal_quantum() const { return min_exponent - precision + 1; }
   // Significand bits in the encoding: 23, 52 and 64.
@@ -57,6 +72,24 @@ inline constexpr BinaryFormat kExtendedFormat{64, 15, true};
 static_assert(kDoubleFormat.bias() == 1023 && kDoubleFormat.min_exponent == -1022);
 static_assert(kFloatFormat.subnormal_quantum() == -149 && kDoubleFormat.quiet_bit() == std::uint64_t{1} << 51);
 static_assert(kExtendedFormat.bias() == 16383 && kExtendedFormat.subnormal_quantum() == -16445);
+
+// The formats only quorvex-cli offers (no dialog rules apply to them).
+// IEEE 754 binary16: 11-bit significand, 5-bit exponent field: 2^-14 to 2^15.
+inline constexpr BinaryFormat kBinary16Format{11, 5, false};
+// bfloat16, binary32's top half: 8-bit significand, 8-bit exponent field.
+inline constexpr BinaryFormat kBFloat16Format{8, 8, false};
+// OCP FP8 E5M2: binary16's top byte, IEEE-like: 2^-14 to 2^15.
+inline constexpr BinaryFormat kFloat8E5M2Format{3, 5, false};
+// OCP FP8 E4M3FN: 4-bit significand, 4-bit exponent field with bias 7, no
+// infinities, NaN only as S.1111.111: 2^-6 to 448.
+inline constexpr BinaryFormat kFloat8E4M3FnFormat{4, 4, false, Specials::NanOnly};
+// IEEE 754 binary128: 113-bit significand, 15-bit exponent field, the
+// range of the 80-bit format: 2^-16382 to 2^16383.
+inline constexpr BinaryFormat kBinary128Format{113, 15, false};
+
+static_assert(kFloat8E4M3FnFormat.bias() == 7 && kFloat8E4M3FnFormat.max_exponent == 8 &&
+              kFloat8E4M3FnFormat.min_exponent == -6);
+static_assert(kBinary16Format.subnormal_quantum() == -24 && kBinary128Format.subnormal_quantum() == -16494);
 
 enum class ValueClass { Zero, Finite, Infinity, NaN };
 

@@ -1,7 +1,7 @@
-// A field text held inline, without the heap: at most kMaxFieldText
-// characters, what a field's 35-byte buffer holds with its terminator.
+// A text held inline, without the heap: at most kCapacity characters.
 // Every text the core writes fits; the widest, the memory-order hex text of
-// a Long Double, has 30 characters.
+// a binary128, has 48 characters (a Long Double's, the dialog's widest, 30).
+// The dialog reads at most kMaxFieldText characters of a field.
 //
 //   FieldText t("2.5");  t.push_back('e');  t.append("+00");
 //   t == "2.5e+00", t.size() == 7, t.c_str() is NUL-terminated
@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxFieldText = 34;
 
 class FieldText {
  public:
-  static constexpr std::size_t kCapacity = kMaxFieldText;
+  static constexpr std::size_t kCapacity = 48;
 
   constexpr FieldText() { chars_[0] = '\0'; }
   // The first kCapacity characters of `text`.

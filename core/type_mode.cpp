@@ -9,8 +9,9 @@ const TypeModeInfo* type_mode_for_menu_item(int command_id) {
 }
 
 std::optional<TypeMode> type_mode_named(std::string_view command_name) {
-  for (const TypeModeInfo& info : kTypeModes)
-    if (info.command_name == command_name) return info.mode;
+  if (command_name.empty()) return std::nullopt;
+  for (const TypeModeInfo& info : kAllTypeModes)
+    if (info.command_name == command_name || info.alias == command_name) return info.mode;
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
-// The value store: the one value all three fields show, ten bytes in the
-// little-endian layout of the x86 types laid over each other from byte 0.
+// The value store: the one value all three fields show, in the
+// little-endian layout of the x86 types laid over each other from byte 0:
+// ten bytes for the dialog's five types, sixteen for binary128.
 //
 // Every read and write goes through the bytes, never through a host
 // floating-point type, so the results are the same on any host and in any
@@ -14,11 +15,11 @@
 namespace quorvex {
 
 struct ValueStore {
-  std::array<std::uint8_t, 10> bytes{};  // bytes no write has touched hold 0
+  std::array<std::uint8_t, 16> bytes{};  // bytes no write has touched hold 0
 };
 
 // The start-up store: bytes 0 to 7 hold the Double nearest to e
-// (69 57 14 8b 0a bf 05 40 in memory order), bytes 8 and 9 are zero.
+// (69 57 14 8b 0a bf 05 40 in memory order), bytes 8 to 15 are zero.
 ValueStore initial_store();
 
 // Little-endian reads and writes of the leading `count` bytes (count <= 8).

@@ -16,7 +16,7 @@ using namespace testing_support;
 TEST(ValueStore, StartsAsTheDoubleNearestE) {
   const ValueStore s = initial_store();
   EXPECT_EQ(read_le(s, 8), bits_of(std::exp(1.0)));
-  EXPECT_EQ(s.bytes, (std::array<std::uint8_t, 10>{0x69, 0x57, 0x14, 0x8b, 0x0a, 0xbf, 0x05, 0x40, 0, 0}));
+  EXPECT_EQ(s.bytes, (std::array<std::uint8_t, 16>{0x69, 0x57, 0x14, 0x8b, 0x0a, 0xbf, 0x05, 0x40}));
 }
 
 TEST(TypeModes, TableHoldsTheLimitsOfEachType) {
@@ -32,7 +32,7 @@ TEST(TypeModes, TableHoldsTheLimitsOfEachType) {
 TEST(ValueStore, WideningExamples) {
   ValueStore s = initial_store();
   widen_store_to_long_double(s);
-  EXPECT_EQ(s.bytes, (std::array<std::uint8_t, 10>{0x00, 0x48, 0xbb, 0xa2, 0x58, 0x54, 0xf8, 0xad, 0x00, 0x40}));
+  EXPECT_EQ(s.bytes, (std::array<std::uint8_t, 16>{0x00, 0x48, 0xbb, 0xa2, 0x58, 0x54, 0xf8, 0xad, 0x00, 0x40}));
   // Again: the significand bytes are now read as a Double.
   widen_store_to_long_double(s);
   const Extended again = read_extended(s);
@@ -45,7 +45,7 @@ TEST(ValueStore, WideningExamples) {
   ValueStore nan;
   write_le(nan, 8, 0x7ff0000000000001);
   widen_store_to_long_double(nan);
-  EXPECT_EQ(nan.bytes, (std::array<std::uint8_t, 10>{0x00, 0x08, 0, 0, 0, 0, 0, 0xc0, 0xff, 0x7f}));
+  EXPECT_EQ(nan.bytes, (std::array<std::uint8_t, 16>{0x00, 0x08, 0, 0, 0, 0, 0, 0xc0, 0xff, 0x7f}));
 }
 
 #ifdef QUORVEX_HOST_X87
