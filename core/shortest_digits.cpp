@@ -81,6 +81,32 @@ bool scale_small(uint128 n, const Scale& s, Scaled& out) {
   return true;
 }
 
+// n x 5^fives / 2^twos with a 256-bit product, for fives <= 55 (binary128
+// values from about 10^-21 to 10^34 and nearly every Double).
+bool scale_wide(uint128 n, const Scale& s, Scaled& out) {
+  if (s.up || s.fives >= static_cast<int>(kPowersOfFive.size()) || s.twos >= 256) return false;
+  const uint128 p5 = kPowersOfFive[static_cast<std::size_t>(s.fives)];
+  const auto n0 = static_cast<std::uint64_t>(n), n1 = static_cast<std::uint64_t>(n >> 64);
+  const auto p0 = static_cast<std::uint64_t>(p5), p1 = static_cast<std::uint64_t>(p5 >> 64);
+  const uint128 ll = uint128{n0} * p0, lh = uint128{n0} * p1, hl = uint128{n1} * p0, hh = uint128{n1} * p1;
+  const uint128 middle = (ll >> 64) + static_cast<std::uint64_t>(lh) + static_cast<std::uint64_t>(hl);
+  const uint128 low = (middle << 64) | static_cast<std::uint64_t>(ll);
+  const uint128 high = hh + (lh >> 64) + (hl >> 64) + (middle >> 64);
+  // The quotient, the bit below it (worth one half) and the bits below that.
+  const auto bit = [&](int i) { return (i < 128 ? low >> i : high >> (i - 128)) & 1; };
+  const auto below = [&](int i) {  // bits 0 .. i-1 nonzero
+    if (i <= 0) return false;
+    if (i <= 128) return (i == 128 ? low : low & ((uint128{1} << i) - 1)) != 0;
+    return low != 0 || (high & ((uint128{1} << (i - 128)) - 1)) != 0;
+  };
+  const int t = s.twos;
+  const uint128 q = t == 0 ? low : t < 128 ? (low >> t | high << (128 - t)) : high >> (t - 128);
+  const bool half_bit = t > 0 && bit(t - 1) != 0;
+  const bool rest = below(t - 1);
+  out = {q, !half_bit && !rest, half_bit ? (rest ? 1 : 0) : -1};
+  return true;
+}
+
 BigInt big_from(uint128 n) {
   BigInt x(static_cast<std::uint64_t>(n >> 64));
   x.shift_left(64);
@@ -108,8 +134,71 @@ Scaled scale_big(uint128 n, const Scale& s) {
 
 Scaled scale(uint128 n, const Scale& s) {
   Scaled out;
-  if (scale_small(n, s, out)) return out;
+  if (scale_small(n, s, out) || scale_wide(n, s, out)) return out;
   return scale_big(n, s);
+}
+
+// The run [c_lo, c_hi] of multiples of 10^k0 in the interval and v / 10^k0
+// (its integer part, and how the fraction compares with 1/2).
+template <typename W>
+struct Run {
+  W c_lo, c_hi, mid;
+  bool mid_exact;
+  int mid_half;
+};
+
+template <typename W>
+void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
+  constexpr int kMaxPower = sizeof(W) == 8 ? 19 : 38;  // 10^19 < 2^64, 10^38 < 2^128
+  const auto power = [](int i) { return static_cast<W>(kPowersOfTen[static_cast<std::size_t>(i)]); };
+  // The largest power of ten with a multiple in [c_lo, c_hi].
+  int j = 0;
+  while (j < kMaxPower && r.c_hi / power(j + 1) * power(j + 1) >= r.c_lo) ++j;
+  const W p = power(j);
+  const W t_min = (r.c_lo + p - 1) / p;
+  const W t_max = r.c_hi / p;
+
+  // v / 10^(k0 + level) rounded to nearest, ties to even.
+  const auto nearest = [&](int level) {
+    const W unit = power(level);
+    const W below = r.mid / unit;
+    int half = r.mid_half;
+    if (level > 0) {
+      const W rest = r.mid % unit;
+      const W unit_half = unit / 2;
+      half = rest < unit_half ? -1 : (rest > unit_half ? 1 : (r.mid_exact ? 0 : 1));
+    }
+    return half > 0 || (half == 0 && (below & 1) != 0) ? below + 1 : below;
+  };
+  W t = nearest(j);
+  if (t < t_min) t = t_min;
+  if (t > t_max) t = t_max;
+  // Where the interval holds the power of ten 10^(k0 + j) and v lies below
+  // it, the one-digit decimals just below it (9, 8 ... x 10^(k0 + j - 1))
+  // are as short; the nearest of those or the power itself.  (Only then do
+  // candidates of the same length have two different units.)
+  if (t_min == 1 && j > 0 && r.mid < p) {
+    const W unit = power(j - 1);
+    const W u_min = (r.c_lo + unit - 1) / unit;
+    W u = nearest(j - 1);
+    if (u < u_min) u = u_min;
+    if (u < 10) {
+      t = u;
+      --j;
+    }
+  }
+
+  int count = 1;
+  while (count <= kMaxPower && t >= power(count)) ++count;
+  // Trailing zeros cannot occur at the largest power; drop any all the same.
+  while (t % 10 == 0) {
+    t /= 10;
+    --count;
+    ++j;
+  }
+  d.count = count;
+  d.point = k0 + j + count;
+  for (int i = count - 1; i >= 0; --i, t /= 10) d.chars[static_cast<std::size_t>(i)] = static_cast<char>('0' + static_cast<int>(t % 10));
 }
 
 }  // namespace
@@ -137,58 +226,13 @@ DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFor
   const Scaled hi = scale(hi4, s);
   const uint128 c_lo = inclusive ? lo.quotient + (lo.exact ? 0 : 1) : lo.quotient + 1;
   const uint128 c_hi = !inclusive && hi.exact ? hi.quotient - 1 : hi.quotient;
-
-  // The largest power of ten with a multiple in [c_lo, c_hi].
-  int j = 0;
-  while (j + 1 < static_cast<int>(kPowersOfTen.size()) &&
-         c_hi / kPowersOfTen[static_cast<std::size_t>(j + 1)] * kPowersOfTen[static_cast<std::size_t>(j + 1)] >= c_lo)
-    ++j;
-  const uint128 p = kPowersOfTen[static_cast<std::size_t>(j)];
-  const uint128 t_min = (c_lo + p - 1) / p;
-  const uint128 t_max = c_hi / p;
-
-  // v / 10^(k0 + level) rounded to nearest, ties to even.
-  const auto nearest = [&](int level) {
-    const uint128 unit = kPowersOfTen[static_cast<std::size_t>(level)];
-    const uint128 below = mid.quotient / unit;
-    int half = mid.half;
-    if (level > 0) {
-      const uint128 rest = mid.quotient % unit;
-      const uint128 unit_half = unit / 2;
-      half = rest < unit_half ? -1 : (rest > unit_half ? 1 : (mid.exact ? 0 : 1));
-    }
-    return half > 0 || (half == 0 && (below & 1) != 0) ? below + 1 : below;
-  };
-  uint128 t = nearest(j);
-  if (t < t_min) t = t_min;
-  if (t > t_max) t = t_max;
-  // Where the interval holds the power of ten 10^(k0 + j) and v lies below
-  // it, the one-digit decimals just below it (9, 8 ... x 10^(k0 + j - 1))
-  // are as short; the nearest of those or the power itself.  (Only then do
-  // candidates of the same length have two different units.)
-  if (t_min == 1 && j > 0 && mid.quotient < p) {
-    const uint128 unit = kPowersOfTen[static_cast<std::size_t>(j - 1)];
-    const uint128 u_min = (c_lo + unit - 1) / unit;
-    uint128 u = nearest(j - 1);
-    if (u < u_min) u = u_min;
-    if (u < 10) {
-      t = u;
-      --j;
-    }
-  }
-
   DecimalDigits d{};
-  int count = 0;
-  while (t >= kPowersOfTen[static_cast<std::size_t>(count)]) ++count;  // t < 2^119 < 10^36
-  // Trailing zeros cannot occur at the largest power; drop any all the same.
-  while (t % 10 == 0) {
-    t /= 10;
-    --count;
-    ++j;
-  }
-  d.count = count;
-  d.point = k0 + j + count;
-  for (int i = count - 1; i >= 0; --i, t /= 10) d.chars[static_cast<std::size_t>(i)] = static_cast<char>('0' + static_cast<int>(t % 10));
+  if ((c_hi >> 64) == 0)  // every format of at most 58 bits: 64-bit words are faster
+    select_digits<std::uint64_t>({static_cast<std::uint64_t>(c_lo), static_cast<std::uint64_t>(c_hi),
+                                  static_cast<std::uint64_t>(mid.quotient), mid.exact, mid.half},
+                                 k0, d);
+  else
+    select_digits<uint128>({c_lo, c_hi, mid.quotient, mid.exact, mid.half}, k0, d);
   return d;
 }
 
