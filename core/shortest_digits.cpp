@@ -66,6 +66,19 @@ bool scale_small(uint128 n, const Scale& s, Scaled& out) {
   const int n_bits = bit_length(n);
   if (s.fives >= static_cast<int>(kPowersOfFive.size())) return false;
   const uint128 p5 = kPowersOfFive[static_cast<std::size_t>(s.fives)];
+  if (s.up && n_bits + s.twos <= 63 && s.fives <= 27) {  // in 64-bit words
+    const std::uint64_t x = static_cast<std::uint64_t>(n) << s.twos, d = static_cast<std::uint64_t>(p5);
+    const std::uint64_t r = x % d;
+    out = {x / d, r == 0, compare_half(r, d)};
+    return true;
+  }
+  if (!s.up && n_bits + bit_length(p5) <= 64 && s.twos <= 63) {
+    const std::uint64_t x = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(p5);
+    const std::uint64_t d = std::uint64_t{1} << s.twos;
+    const std::uint64_t r = x & (d - 1);
+    out = {x >> s.twos, r == 0, compare_half(r, d)};
+    return true;
+  }
   if (s.up) {
     if (n_bits + s.twos > 127) return false;
     const uint128 x = n << s.twos;
@@ -147,41 +160,62 @@ struct Run {
   int mid_half;
 };
 
+// Writes t < 10^count as `count` digits; a 128-bit t in 64-bit pieces of
+// 18 digits, whose divisions by 10 are multiplications.
+void write_digits(std::uint64_t t, int count, char* out) {
+  for (int i = count - 1; i >= 0; --i, t /= 10) out[i] = static_cast<char>('0' + static_cast<int>(t % 10));
+}
+void write_digits(uint128 t, int count, char* out) {
+  constexpr std::uint64_t k10e18 = 1000000000000000000u;
+  for (; count > 18; count -= 18) {
+    const uint128 high = t / k10e18;
+    write_digits(static_cast<std::uint64_t>(t - high * k10e18), 18, out + count - 18);
+    t = high;
+  }
+  write_digits(static_cast<std::uint64_t>(t), count, out);
+}
+
 template <typename W>
 void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
   constexpr int kMaxPower = sizeof(W) == 8 ? 19 : 38;  // 10^19 < 2^64, 10^38 < 2^128
   const auto power = [](int i) { return static_cast<W>(kPowersOfTen[static_cast<std::size_t>(i)]); };
-  // The largest power of ten with a multiple in [c_lo, c_hi].
-  int j = 0;
-  while (j < kMaxPower && r.c_hi / power(j + 1) * power(j + 1) >= r.c_lo) ++j;
-  const W p = power(j);
-  const W t_min = (r.c_lo + p - 1) / p;
-  const W t_max = r.c_hi / p;
-
-  // v / 10^(k0 + level) rounded to nearest, ties to even.
-  const auto nearest = [&](int level) {
-    const W unit = power(level);
-    const W below = r.mid / unit;
-    int half = r.mid_half;
-    if (level > 0) {
-      const W rest = r.mid % unit;
-      const W unit_half = unit / 2;
-      half = rest < unit_half ? -1 : (rest > unit_half ? 1 : (r.mid_exact ? 0 : 1));
-    }
-    return half > 0 || (half == 0 && (below & 1) != 0) ? below + 1 : below;
+  // v / 10^(k0 + level): its integer part q, the first digit cut off
+  // (none at level 0) and whether anything below that is nonzero.  Every
+  // step up is a division by the constant 10.
+  struct Level {
+    W lo, hi;  // ceil(c_lo / 10^level), floor(c_hi / 10^level)
+    W q;
+    int top;
+    bool sticky;
   };
-  W t = nearest(j);
-  if (t < t_min) t = t_min;
-  if (t > t_max) t = t_max;
+  const auto up = [](const Level& l) {
+    return Level{l.lo / 10 + (l.lo % 10 != 0 ? 1 : 0), l.hi / 10, l.q / 10, static_cast<int>(l.q % 10),
+                 l.sticky || l.top > 0};
+  };
+  // v at that level rounded to nearest, ties to even.
+  const auto nearest = [&](const Level& l) {
+    const int half = l.top < 0 ? r.mid_half : (l.top < 5 ? -1 : (l.top > 5 ? 1 : (l.sticky ? 1 : 0)));
+    return half > 0 || (half == 0 && (l.q & 1) != 0) ? l.q + 1 : l.q;
+  };
+  // The largest power of ten with a multiple in [c_lo, c_hi].
+  Level at{r.c_lo, r.c_hi, r.mid, -1, !r.mid_exact};
+  Level below = at;
+  int j = 0;
+  for (Level next = up(at); next.lo <= next.hi; next = up(next)) {
+    below = at;
+    at = next;
+    ++j;
+  }
+  W t = nearest(at);
+  if (t < at.lo) t = at.lo;
+  if (t > at.hi) t = at.hi;
   // Where the interval holds the power of ten 10^(k0 + j) and v lies below
   // it, the one-digit decimals just below it (9, 8 ... x 10^(k0 + j - 1))
   // are as short; the nearest of those or the power itself.  (Only then do
   // candidates of the same length have two different units.)
-  if (t_min == 1 && j > 0 && r.mid < p) {
-    const W unit = power(j - 1);
-    const W u_min = (r.c_lo + unit - 1) / unit;
-    W u = nearest(j - 1);
-    if (u < u_min) u = u_min;
+  if (at.lo == 1 && j > 0 && at.q == 0) {
+    W u = nearest(below);
+    if (u < below.lo) u = below.lo;
     if (u < 10) {
       t = u;
       --j;
@@ -198,7 +232,7 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
   }
   d.count = count;
   d.point = k0 + j + count;
-  for (int i = count - 1; i >= 0; --i, t /= 10) d.chars[static_cast<std::size_t>(i)] = static_cast<char>('0' + static_cast<int>(t % 10));
+  write_digits(t, count, d.chars.data());
 }
 
 }  // namespace

@@ -121,8 +121,6 @@ void check_value(T v) {
   Host<T>::print_e(buffer, d.count - 2, v < 0 ? -v : v);
   auto [digits, exponent] = digits_of_e_text(buffer);
   digits.resize(static_cast<std::size_t>(d.count - 1), '0');
-  const long double unused = 0;
-  (void)unused;
   uint128 t = 0;
   for (char c : digits) t = t * 10 + static_cast<unsigned>(c - '0');
   for (int step = -1; step <= 1; ++step) {
