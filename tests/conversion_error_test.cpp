@@ -1,0 +1,73 @@
+// conversion_error_text against differences computed in exact rational
+// arithmetic by data/conversion_error_vectors.py (Python fractions), which
+// also models what each commit stores; the store here comes from the
+// core's own conversions.
+#include "conversion_error.h"
+
+#include <gtest/gtest.h>
+
+#include "decimal_parse.h"
+#include "number_parse.h"
+#include "wide_value.h"
+
+namespace quorvex {
+namespace {
+
+// What a Value commit of `text` in `mode` stores.
+ValueStore committed(TypeMode mode, std::string_view text) {
+  ValueStore s;
+  const TypeModeInfo& info = *type_mode_info(mode);
+  switch (mode) {
+    case TypeMode::Float: write_le(s, 4, float_narrowing(double_conversion(text))); break;
+    case TypeMode::Double: write_le(s, 8, double_conversion(text)); break;
+    case TypeMode::LongDouble: write_extended(s, extended_conversion(text)); break;
+    default: {
+      const BinaryFormat& f = *info.format;
+      write_wide(s, info.bytes, pack_wide(encode_wide(parse_number(text, f).value, f), f));
+    }
+  }
+  return s;
+}
+
+TEST(ConversionError, MatchesExactArithmetic) {
+  struct Case {
+    TypeMode mode;
+    const char* text;
+    const char* expected;  // nullptr: none
+  };
+  for (const Case& c : std::initializer_list<Case>{
+#include "data/conversion_error_vectors.inc"
+       }) {
+    const std::optional<FieldText> e = conversion_error_text(committed(c.mode, c.text), c.mode, c.text);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(e.has_value()) << c.text << " -> " << (e ? e->c_str() : "");
+    } else {
+      ASSERT_TRUE(e.has_value()) << c.text;
+      EXPECT_EQ(e->view(), c.expected) << type_mode_name(c.mode) << " " << c.text;
+    }
+  }
+}
+
+TEST(ConversionError, NoneForIntegersAndForAStoreThatDoesNotHoldTheText) {
+  ValueStore s;
+  write_le(s, 4, 7);
+  EXPECT_FALSE(conversion_error_text(s, TypeMode::Long, "7"));
+  EXPECT_FALSE(conversion_error_text(s, TypeMode::UInt32, "7"));
+  // 1.0 stored, -1 or 1e10 typed
+  write_le(s, 8, 0x3ff0000000000000);
+  EXPECT_FALSE(conversion_error_text(s, TypeMode::Double, "-1"));
+  EXPECT_FALSE(conversion_error_text(s, TypeMode::Double, "1e10"));
+  EXPECT_FALSE(conversion_error_text(s, TypeMode::Double, "nan"));
+  EXPECT_EQ(conversion_error_text(s, TypeMode::Double, "1")->view(), "0 (exact)");
+}
+
+// Texts of any length: the digits past the first 800 stand for a nonzero
+// rest, which leaves the six digits of a difference far larger than it.
+TEST(ConversionError, LongTexts) {
+  const std::string text = "0.1" + std::string(2000, '0') + "1";
+  EXPECT_EQ(conversion_error_text(committed(TypeMode::Binary128, text), TypeMode::Binary128, text)->view(),
+            "+4.81482e-36 (+0.40 ulp)");
+}
+
+}  // namespace
+}  // namespace quorvex
