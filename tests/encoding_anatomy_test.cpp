@@ -294,7 +294,7 @@ TEST(ExactDecimal, SmallestDenormalHasEveryOneOfItsDigits) {
   const std::string text = exact_of(store_of(TypeMode::LongDouble, "80 00 00 00 00 00 00 00 00 01"), TypeMode::LongDouble);
   // Python: 16,447 characters for the positive value, 4,950 zeros after the
   // point, then these digits, and these at the end.
-  ASSERT_EQ(text.size(), kMaxExactDecimal);  // the longest text there is
+  ASSERT_EQ(text.size(), 16448u);  // the longest text of the five types (binary128's is longer)
   EXPECT_EQ(text.substr(0, 3 + 4950), "-0." + std::string(4950, '0'));
   EXPECT_EQ(text.substr(3 + 4950, 40), "3645199531882474602528405933619419816399");
   EXPECT_EQ(text.substr(text.size() - 40), "3948455562249364447779953479766845703125");

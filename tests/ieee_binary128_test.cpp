@@ -18,6 +18,7 @@
 #include "encoding_anatomy.h"
 #include "field_text_printer.h"
 #include "store_hex.h"
+#include "wide_value.h"
 
 namespace quorvex {
 namespace {
@@ -164,9 +165,19 @@ TEST(Binary128, TextExactValueClassAndNeighboursAgainstLibquadmath) {
       const std::optional<ValueStore> next = neighbour(s, kQuad, direction);
       const bool none = isnanq(q) || q == toward;
       ASSERT_EQ(next.has_value(), !none);
-      if (next) ASSERT_EQ(hex128(read_wide(*next, 16)), hex128(bits_of_quad(nextafterq(q, toward))));
+      if (next) { ASSERT_EQ(hex128(read_wide(*next, 16)), hex128(bits_of_quad(nextafterq(q, toward)))); }
     }
   }
+}
+
+// The longest exact text of all: "-0." and the 16,494 fraction digits of
+// the smallest subnormal with the sign bit set.
+TEST(Binary128, SmallestSubnormalHasTheLongestExactText) {
+  ExactDecimalBuffer buffer;
+  const std::optional<std::string_view> exact = exact_decimal(store_with(make(true, 0, 1)), kQuad, buffer);
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(exact->size(), kMaxExactDecimal);
+  EXPECT_EQ(std::string(*exact), "-" + quad_exact_text(quad_of(make(false, 0, 1)), 16494));
 }
 
 // Value texts of every length up to 40 significant digits, read as

@@ -216,7 +216,7 @@ TEST(SmallFormats, ReferenceValuesAreTheHostBinary16s) {
       std::memcpy(&h, &half_bits, 2);
       const double host = static_cast<double>(h);
       ASSERT_EQ(std::isnan(host), f.is_nan(b)) << f.name << " " << b;
-      if (!std::isnan(host)) ASSERT_EQ(host, f.value(b)) << f.name << " " << b;
+      if (!std::isnan(host)) { ASSERT_EQ(host, f.value(b)) << f.name << " " << b; }
     }
   }
 }
@@ -230,7 +230,7 @@ TEST(SmallFormats, ReferenceValuesAreTheHostFloatsTopHalves) {
     float host;
     std::memcpy(&host, &float_bits, 4);
     ASSERT_EQ(std::isnan(host), f.is_nan(b)) << b;
-    if (!std::isnan(host)) ASSERT_EQ(static_cast<double>(host), f.value(b)) << b;
+    if (!std::isnan(host)) { ASSERT_EQ(static_cast<double>(host), f.value(b)) << b; }
   }
 }
 
@@ -271,8 +271,9 @@ TEST(SmallFormats, EveryEncodingsTextExactValueAndClass) {
         continue;
       }
       ASSERT_TRUE(repr_layout(text, d)) << text;
-      if (d.digits.size() > 1)
+      if (d.digits.size() > 1) {
         ASSERT_FALSE(fewer_digits_read_back(f, b, v, static_cast<int>(d.digits.size()) - 1)) << text;
+      }
     }
   }
 }
@@ -371,8 +372,8 @@ TEST(NewTypes, SelectionReadsTheSameBytes) {
       {TypeMode::UInt16, "57 69", "22377"},
       {TypeMode::UInt32, "8b 14 57 69", "2333366121"},
       {TypeMode::Int64, "40 05 bf 0a 8b 14 57 69", "4613303445314885481"},
-      {TypeMode::Float8E4M3Fn, "69", "72.0"},   // 0.1101.001: 1.001b x 2^(13 - 7)
-      {TypeMode::Float8E5M2, "69", "2560.0"},   // 0.11010.01: 1.01b x 2^(26 - 15)
+      {TypeMode::Float8E4M3Fn, "69", "70.0"},   // 0.1101.001: 1.001b x 2^(13 - 7) = 72, within 68 to 76
+      {TypeMode::Float8E5M2, "69", "2600.0"},   // 0.11010.01: 1.01b x 2^(26 - 15) = 2560, within 2304 to 2816
       {TypeMode::Binary128, "00 00 00 00 00 00 00 00 40 05 bf 0a 8b 14 57 69", ""},
   };
   for (const Case& c : cases) {
@@ -388,7 +389,7 @@ TEST(NewTypes, SelectionReadsTheSameBytes) {
     EXPECT_FALSE(out.focus || out.error);
     ASSERT_EQ(out.updates.size(), 3u);
     EXPECT_EQ(out.updates[0].field, FieldId::Value);
-    if (*c.value != '\0') EXPECT_EQ(out.updates[0].text, c.value);
+    if (*c.value != '\0') { EXPECT_EQ(out.updates[0].text, c.value); }
     EXPECT_EQ(out.updates[0].text, value_text(store, c.mode, LongDoubleText::Selection));
     EXPECT_EQ(out.updates[1], (FieldUpdate{FieldId::Swapped, format_memory_order(store, info.bytes)}));
     EXPECT_EQ(out.updates[2], (FieldUpdate{FieldId::Hex, FieldText(c.hex)}));
@@ -407,10 +408,11 @@ TEST(NewTypes, HexCommitsOfTheTypesBytes) {
                                        {FieldId::Hex, "3f ff 00 00 00 00 00 00 00 00 00 00 00 00 00 01"}}));
   out = commit(store, TypeMode::Float8E4M3Fn, FieldId::Swapped, " 7e ");
   ASSERT_FALSE(out.error);
-  EXPECT_EQ(out.updates, (FieldUpdates{{FieldId::Value, "448.0"}, {FieldId::Swapped, "7e "}, {FieldId::Hex, "7e"}}));
+  // 448: 450 is the shortest of [432, 464] (a tie that reads back as 448).
+  EXPECT_EQ(out.updates, (FieldUpdates{{FieldId::Value, "450.0"}, {FieldId::Swapped, "7e "}, {FieldId::Hex, "7e"}}));
   EXPECT_EQ(format_reversed(store, 16), "3f ff 00 00 00 00 00 00 00 00 00 00 00 00 00 7e");
   // Too few or too many bytes for the type.
-  for (const char* text : {"3f ff", "00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff 00"}) {
+  for (const char* text : {"3f ff", "0 1 2 3 4 5 6 7 8 9 a b c d e f 0", "0x3fff"}) {
     ValueStore s = initial_store();
     EXPECT_EQ(commit(s, TypeMode::Binary128, FieldId::Hex, text).error, text);
     EXPECT_EQ(s.bytes, initial_store().bytes);
@@ -602,7 +604,7 @@ TEST(IntegerTypes, RangesNeighboursAndRejections) {
         const bool up = direction == StepDirection::Up;
         const std::optional<ValueStore> next = neighbour(s, t.mode, direction);
         ASSERT_EQ(next.has_value(), raw != (up ? max_bits : min_bits)) << text;
-        if (next) ASSERT_EQ(read_le(*next, n), (raw + (up ? 1 : mask)) & mask) << text;
+        if (next) { ASSERT_EQ(read_le(*next, n), (raw + (up ? 1 : mask)) & mask) << text; }
       }
     }
   }
