@@ -1,9 +1,12 @@
-// Fuzzes what a user can do to the dialog: any sequence of type selections
-// and commits of any field with any 8-bit text of up to 34 characters, on
-// one value store.  After every step it checks what must always hold and
-// aborts when something does not:
-//   - every field text fits in 34 characters, and a Value text written by a
-//     selection or a hex commit fits the Value text limit of its type mode;
+// Fuzzes what a user can do to the dialog and quorvex-cli's actions: any
+// sequence of type selections (the dialog's five and the types only
+// quorvex-cli offers) and commits of any field with any 8-bit text of up
+// to 34 characters (63 in the types that read longer texts), on one value
+// store.  After every step it checks what must always hold and aborts when
+// something does not:
+//   - every field text fits in 34 characters (the five) or a FieldText
+//     (the others), and a Value text written by a selection or a hex
+//     commit fits the Value text limit of its type mode;
 //   - a rejected commit changes no byte, no field and not the type mode;
 //   - committing the Hex or Swapped text that the program wrote stores the
 //     same bytes again and gives the same texts back;
@@ -13,18 +16,21 @@
 //   - stepping to the neighbour above or below (Ctrl+Up, Ctrl+Down) has
 //     the outcome of committing the neighbour's Hex text, without a focus;
 //     the neighbour is a canonical encoding strictly above or below (for
-//     integers: one more or one less, modulo 2^(8 n)); there is no
-//     neighbour exactly for the NaN classes, pseudo-infinity, pseudo-NaN
-//     and the outward step of an infinity, and then nothing changes;
+//     integers: one more or one less, modulo 2^(8 n) for Short and Long);
+//     there is no neighbour exactly for the NaN classes, pseudo-infinity,
+//     pseudo-NaN, the outward step of an infinity, E4M3FN's outward step
+//     from +-448 and the other integer types' steps past their ends, and
+//     then nothing changes;
 //   - stepping up then down, and down then up, comes back to the
 //     canonical encoding of the same value (a zero of either sign).
 // Crashes and out-of-bounds reads are the sanitizers' part.
 //
 // Input: a stream of steps.  A step starts with a byte b:
-//   b % 4 == 0   b < 128: select kTypeModes[(b / 4) % 5];
+//   b % 4 == 0   b < 128: select kAllTypeModes[(b / 4) % 16];
 //                b >= 128: step the value up when b & 4, otherwise down
 //   b % 4 == 1   commit the Hex field      } with a text: a length byte L,
-//   b % 4 == 2   commit the Swapped field  } then L % 35 bytes (fewer at the
+//   b % 4 == 2   commit the Swapped field  } then L % 35 bytes (L % 64 in
+//                                          } the Ieee types; fewer at the
 //   b % 4 == 3   commit the Value field    } end of the input); but when
 //                b & 4, the field's current text is committed again.
 #include <algorithm>
@@ -45,6 +51,7 @@
 #include "type_mode.h"
 #include "value_step.h"
 #include "value_store.h"
+#include "wide_value.h"
 
 namespace {
 
@@ -77,14 +84,28 @@ struct Dialog {
       default: return value;
     }
   }
-  void apply(const Outcome& outcome) {
+  void apply(const Outcome& outcome);
+};
+
+const TypeModeInfo& info_of(TypeMode mode);
+
+// The most characters a field reads in the mode, and the most a typed text has.
+std::size_t read_limit(TypeMode mode) {
+  return info_of(mode).rules == TextRules::Ieee ? static_cast<std::size_t>(kMaxIeeeText) : kMaxFieldText;
+}
+std::size_t typed_limit(TypeMode mode) { return info_of(mode).rules == TextRules::Ieee ? 63 : kMaxFieldText; }
+// The most characters the program writes into a field in the mode.
+std::size_t written_limit(TypeMode mode) {
+  return info_of(mode).rules == TextRules::Ieee ? FieldText::kCapacity : kMaxFieldText;
+}
+
+void Dialog::apply(const Outcome& outcome) {
     for (const FieldUpdate& u : outcome.updates) {
       CHECK(u.field == FieldId::Hex || u.field == FieldId::Swapped || u.field == FieldId::Value);
-      CHECK(u.text.size() <= kMaxFieldText);
+      CHECK(u.text.size() <= written_limit(mode));
       field(u.field) = {std::string(u.text.view()), true};
     }
-  }
-};
+}
 
 const TypeModeInfo& info_of(TypeMode mode) {
   const TypeModeInfo* info = type_mode_info(mode);
@@ -92,10 +113,10 @@ const TypeModeInfo& info_of(TypeMode mode) {
   return *info;
 }
 
-// What a 35-byte field buffer holds of a text: up to the first NUL, at most
-// 34 characters.
-std::string as_read(const std::string& text) {
-  return std::string(text.c_str(), std::min(std::strlen(text.c_str()), kMaxFieldText));
+// What a field holds of a text: up to the first NUL, at most 34 characters
+// (the dialog's 35-byte buffer) or kMaxIeeeText.
+std::string as_read(const std::string& text, TypeMode mode) {
+  return std::string(text.c_str(), std::min(std::strlen(text.c_str()), read_limit(mode)));
 }
 
 // The field order of the updates, e.g. "VSH" for Value, Swapped, Hex.
@@ -160,7 +181,7 @@ void commit_text(Dialog& dialog, FieldId field, const std::string& text) {
   CHECK(!out.limits && !out.label);
   CHECK(dialog.mode == before.mode);
   if (out.error) {
-    CHECK(*out.error == as_read(text));
+    CHECK(*out.error == as_read(text, dialog.mode).substr(0, FieldText::kCapacity));
     CHECK(out.updates.empty());
     CHECK(dialog.store.bytes == before.store.bytes);
     return;
@@ -193,7 +214,8 @@ void check_hex_round_trip(const Dialog& dialog, FieldId field) {
 }
 
 void check_state(const Dialog& dialog) {
-  for (const Field* f : {&dialog.hex, &dialog.swapped, &dialog.value}) CHECK(f->text.size() <= kMaxFieldText);
+  for (const Field* f : {&dialog.hex, &dialog.swapped, &dialog.value})
+    CHECK(f->text.size() <= std::max(typed_limit(dialog.mode), written_limit(dialog.mode)));
   check_hex_round_trip(dialog, FieldId::Hex);
   check_hex_round_trip(dialog, FieldId::Swapped);
 }
@@ -202,25 +224,22 @@ void check_state(const Dialog& dialog) {
 
 // The value the store holds in `mode`, for comparisons: integers as a
 // Finite (or Zero) significand with exponent 0.
-BinaryValue value_of(const ValueStore& store, TypeMode mode) {
-  const auto integer = [](std::int64_t v) {
-    return BinaryValue{v < 0, v == 0 ? ValueClass::Zero : ValueClass::Finite,
-                       v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v), 0};
-  };
-  switch (mode) {
-    case TypeMode::Short: return integer(static_cast<std::int16_t>(read_le(store, 2)));
-    case TypeMode::Long: return integer(static_cast<std::int32_t>(read_le(store, 4)));
-    case TypeMode::Float: return decode_float(static_cast<std::uint32_t>(read_le(store, 4)));
-    case TypeMode::Double: return decode_double(read_le(store, 8));
-    case TypeMode::LongDouble: break;
+WideValue value_of(const ValueStore& store, TypeMode mode) {
+  const TypeModeInfo& info = info_of(mode);
+  if (info.format == nullptr) {
+    const int bits = 8 * info.bytes;
+    const std::uint64_t raw = read_le(store, info.bytes);
+    const bool negative = info.is_signed && (raw >> (bits - 1) & 1) != 0;
+    const std::uint64_t magnitude = negative ? (bits == 64 ? 0 : std::uint64_t{1} << bits) - raw : raw;
+    return WideValue{negative, magnitude == 0 ? ValueClass::Zero : ValueClass::Finite, magnitude, 0};
   }
-  return decode_extended(read_extended(store));
+  return decode_wide(unpack_wide(read_wide(store, info.bytes), *info.format), *info.format);
 }
 
 // -1, 0 or 1 as a is below, equal to or above b; both not NaN.  Zeros of
 // either sign are equal.
-int compare_values(BinaryValue a, BinaryValue b) {
-  const auto sign_of = [](const BinaryValue& v) { return v.kind == ValueClass::Zero ? 0 : v.negative ? -1 : 1; };
+int compare_values(WideValue a, WideValue b) {
+  const auto sign_of = [](const WideValue& v) { return v.kind == ValueClass::Zero ? 0 : v.negative ? -1 : 1; };
   if (sign_of(a) != sign_of(b)) return sign_of(a) < sign_of(b) ? -1 : 1;
   if (sign_of(a) == 0) return 0;
   const int flip = a.negative ? -1 : 1;
@@ -229,10 +248,10 @@ int compare_values(BinaryValue a, BinaryValue b) {
     return (a.kind == ValueClass::Infinity ? 1 : -1) * flip;
   }
   // Both finite: the leading bit's weight first, then the aligned significands.
-  const int lead_a = a.exponent + std::bit_width(a.significand), lead_b = b.exponent + std::bit_width(b.significand);
+  const int lead_a = a.exponent + bit_length(a.significand), lead_b = b.exponent + bit_length(b.significand);
   if (lead_a != lead_b) return (lead_a < lead_b ? -1 : 1) * flip;
-  const std::uint64_t x = a.significand << std::countl_zero(a.significand);
-  const std::uint64_t y = b.significand << std::countl_zero(b.significand);
+  const uint128 x = a.significand << (128 - bit_length(a.significand));
+  const uint128 y = b.significand << (128 - bit_length(b.significand));
   return x == y ? 0 : (x < y ? -1 : 1) * flip;
 }
 
@@ -255,11 +274,28 @@ bool has_no_neighbour(const ValueStore& store, TypeMode mode, StepDirection dire
   switch (a->encoding_class) {
     case EncodingClass::QuietNaN:
     case EncodingClass::SignallingNaN:
+    case EncodingClass::NaN:
     case EncodingClass::PseudoInfinity:
     case EncodingClass::PseudoNaN: return true;
     case EncodingClass::Infinity: return a->sign == (direction == StepDirection::Down);
-    default: return false;
+    default: break;
   }
+  const TypeModeInfo& info = info_of(mode);
+  const bool up = direction == StepDirection::Up;
+  if (info.format == nullptr) {
+    // The integer types but Short and Long stop at their ends.
+    if (info.rules == TextRules::Dialog) return false;
+    const int bits = 8 * info.bytes;
+    const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    const std::uint64_t largest = info.is_signed ? mask >> 1 : mask, smallest = info.is_signed ? (mask >> 1) + 1 : 0;
+    return read_le(store, info.bytes) == (up ? largest : smallest);
+  }
+  // A format without infinities: nothing beyond its largest finite value,
+  // the all-ones field's next to last fraction.
+  const BinaryFormat& f = *info.format;
+  if (f.specials != Specials::NanOnly) return false;
+  const WideFields x = unpack_wide(read_wide(store, info.bytes), f);
+  return x.sign == !up && x.exponent == f.max_field() && x.significand == wide_stored_mask(f) - 1;
 }
 
 StepDirection opposite(StepDirection d) { return d == StepDirection::Up ? StepDirection::Down : StepDirection::Up; }
@@ -308,10 +344,15 @@ void step(Dialog& dialog, StepDirection direction) {
   // The neighbour: canonical, and on the right side.
   CHECK(is_canonical(dialog.store, dialog.mode));
   const int n = info.bytes;
-  if (dialog.mode == TypeMode::Short || dialog.mode == TypeMode::Long) {
-    const std::uint64_t mask = n == 2 ? 0xffff : 0xffffffff;
+  if (info.format == nullptr) {
+    // One more or one less: modulo 2^(8 n), and for the types that do not
+    // wrap the ends have no neighbour (checked above).
+    const std::uint64_t mask = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
     const std::uint64_t delta = direction == StepDirection::Up ? 1 : mask;
     CHECK(read_le(dialog.store, n) == ((read_le(before.store, n) + delta) & mask));
+    CHECK(compare_values(value_of(dialog.store, dialog.mode), value_of(before.store, dialog.mode)) ==
+              (direction == StepDirection::Up ? 1 : -1) ||
+          info.rules == TextRules::Dialog);
   } else {
     const int order = compare_values(value_of(dialog.store, dialog.mode), value_of(before.store, dialog.mode));
     CHECK(order == (direction == StepDirection::Up ? 1 : -1));
@@ -352,11 +393,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (b % 4 == 0 && b >= 128) {
       step(dialog, (b & 4) ? StepDirection::Up : StepDirection::Down);
     } else if (b % 4 == 0) {
-      select(dialog, kTypeModes[(b / 4) % kTypeModes.size()].mode);
+      select(dialog, kAllTypeModes[(b / 4) % kAllTypeModes.size()].mode);
     } else {
       const FieldId field = b % 4 == 1 ? FieldId::Hex : b % 4 == 2 ? FieldId::Swapped : FieldId::Value;
       const std::string text =
-          (b & 4) ? dialog.field(field).text : input.text(input.byte() % (kMaxFieldText + 1));
+          (b & 4) ? dialog.field(field).text : input.text(input.byte() % (typed_limit(dialog.mode) + 1));
       commit_text(dialog, field, text);
     }
     check_state(dialog);

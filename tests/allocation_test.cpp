@@ -12,7 +12,9 @@
 #include "commit.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
+#include "encoding_anatomy.h"
 #include "hex_text.h"
+#include "value_step.h"
 
 namespace {
 
@@ -77,6 +79,20 @@ const char* const kValueTexts[] = {
     "1e-4950", "1e+4933", "-nan", "Infinity", "0000000000000000000000000000000001",
     "0.000000000000000000000000000001e30", "   +1.2345678901234567890123e-300",
     "1e5e", "1.2.3", "+1-2+3",  // rejected
+    // the Ieee types: hex floats, every digit up to the top and bottom of
+    // binary128, ties of the narrow formats, integers at and past their ends
+    "0x1.fffffffffffffffffffffffffffep+16383", "6.4751751194380251109244389582276465525e-4966",
+    "-nan(0x123)", "  65520  ", "464", "2.98023223876953125000001e-8", "18446744073709551616",
+    "-9223372036854775808", "0x7fffffffffffffff", "1x",
+};
+
+// Stores as Hex field text of 16 bytes: binary128's extremes.
+const char* const kWideStores[] = {
+    "7f fe ff ff ff ff ff ff ff ff ff ff ff ff ff ff",  // the largest binary128: the longest integer
+    "80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01",  // the smallest subnormal: the longest fraction
+    "3f ff 80 00 00 00 00 00 00 00 00 00 00 00 00 01",
+    "7f ff 40 00 00 00 00 00 00 00 00 00 00 00 00 00",  // a signalling NaN
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 7e ff",  // E4M3FN 448 and its NaN, bfloat16's
 };
 
 // Hex and Swapped texts for n bytes: canonical, loose, 34 characters,
@@ -94,6 +110,41 @@ std::string hex_texts(int n, int which) {
       for (int i = 0; i < n; ++i) t += i == 0 ? "80" : " 0";
       return (t + std::string(34, ' ')).substr(0, 34);
     default: return "0x12 34";
+  }
+}
+
+// A text that only the Ieee types read in full: 256 characters.
+std::string long_value_text() { return "0.000000000000000000000000029802322387695312500" + std::string(208, '0') + "1"; }
+
+TEST(Allocations, NoOperationOfTheNewTypesAllocates) {
+  const std::string long_text = long_value_text();
+  for (const TypeModeInfo& info : kAllTypeModes) {
+    for (const char* stored : kWideStores) {
+      ValueStore s;
+      parse_reversed(stored, 16, s);
+      TypeMode mode = TypeMode::Double;
+      ASSERT_EQ(allocations_of([&] { return select_type_mode(s, mode, info.mode); }), 0) << stored << " " << info.label;
+      ASSERT_EQ(allocations_of([&] { return value_text(s, info.mode, LongDoubleText::Selection); }), 0) << stored;
+      ASSERT_EQ(allocations_of([&] { return encoding_anatomy(s, info.mode); }), 0) << stored << " " << info.label;
+      static ExactDecimalBuffer buffer;
+      ASSERT_EQ(allocations_of([&] { return exact_decimal(s, info.mode, buffer); }), 0) << stored << " " << info.label;
+      for (const StepDirection d : {StepDirection::Up, StepDirection::Down}) {
+        ASSERT_EQ(allocations_of([&] { return neighbour_hex_text(s, info.mode, d); }), 0) << stored;
+        ValueStore stepped = s;
+        ASSERT_EQ(allocations_of([&] { return step_value(stepped, info.mode, d); }), 0) << stored;
+      }
+      for (const FieldId field : {FieldId::Hex, FieldId::Swapped}) {
+        ValueStore c = s;
+        ASSERT_EQ(allocations_of([&] { return commit(c, info.mode, field, stored); }), 0) << stored;
+      }
+    }
+    for (const char* text : kValueTexts) {
+      ValueStore s = initial_store();
+      ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, FieldId::Value, text); }), 0)
+          << info.label << " \"" << text << "\"";
+    }
+    ValueStore s = initial_store();
+    ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, FieldId::Value, long_text); }), 0) << info.label;
   }
 }
 

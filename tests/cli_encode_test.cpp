@@ -211,7 +211,7 @@ TEST(Encode, InputUsageAndWriteErrors) {
   for (const Case& c : {
            Case{{"encode", "/nonexistent"}, {}, 2, "", "quorvex-cli: '/nonexistent': " + test::errno_text(ENOENT)},
            Case{{"encode", "/"}, {}, 2, "", "quorvex-cli: '/': " + test::errno_text(EISDIR)},
-           Case{{"encode", "-t", "quad"}, {}, 2, "", "quorvex-cli: unknown type 'quad'"},
+           Case{{"encode", "-t", "quadruple"}, {}, 2, "", "quorvex-cli: unknown type 'quadruple'"},
            Case{{"encode", "--raw=1"}, {}, 2, "", "quorvex-cli: option '--raw' takes no argument"},
            Case{{"encode", "--stride", "8"}, {}, 2, "", "quorvex-cli: unknown option '--stride'"},
            Case{{"encode", "a", "b"}, {}, 2, "", "quorvex-cli: only one FILE may be given, not also 'b'"},

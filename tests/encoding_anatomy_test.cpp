@@ -31,6 +31,11 @@ const std::map<TypeMode, std::set<std::string>> kClassNamesOfType{
     {TypeMode::LongDouble, {"zero", "denormal", "pseudo-denormal", "normal", "unnormal", "pseudo-zero", "infinity",
                             "pseudo-infinity", "quiet NaN", "signalling NaN", "pseudo-NaN"}},
 };
+// The classes of the types only quorvex-cli offers (every encoding's class
+// is checked in ieee_types_test.cpp); E4M3FN's one NaN has a class of its own.
+const std::map<TypeMode, std::set<std::string>> kNewClassNamesOfType{
+    {TypeMode::Float8E4M3Fn, {"zero", "subnormal", "normal", "NaN"}},
+};
 
 constexpr const char* kInvalid = "the 387 and later raise invalid-operation";
 constexpr const char* kNeverProduced = "the 387 and later accept it as an operand but never produce it";
@@ -149,6 +154,7 @@ TEST(EncodingAnatomy, ClassTableNamesEachClassOnce) {
   }
   std::set<std::string_view> all;
   for (const auto& [mode, of_type] : kClassNamesOfType) all.insert(of_type.begin(), of_type.end());
+  for (const auto& [mode, of_type] : kNewClassNamesOfType) all.insert(of_type.begin(), of_type.end());
   EXPECT_EQ(names, all);
 }
 
@@ -288,7 +294,7 @@ TEST(ExactDecimal, SmallestDenormalHasEveryOneOfItsDigits) {
   const std::string text = exact_of(store_of(TypeMode::LongDouble, "80 00 00 00 00 00 00 00 00 01"), TypeMode::LongDouble);
   // Python: 16,447 characters for the positive value, 4,950 zeros after the
   // point, then these digits, and these at the end.
-  ASSERT_EQ(text.size(), kMaxExactDecimal);  // the longest text there is
+  ASSERT_EQ(text.size(), 16448u);  // the longest text of the five types (binary128's is longer)
   EXPECT_EQ(text.substr(0, 3 + 4950), "-0." + std::string(4950, '0'));
   EXPECT_EQ(text.substr(3 + 4950, 40), "3645199531882474602528405933619419816399");
   EXPECT_EQ(text.substr(text.size() - 40), "3948455562249364447779953479766845703125");

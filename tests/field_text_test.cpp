@@ -1,4 +1,4 @@
-// The inline texts: at most 34 characters, always NUL-terminated, and the
+// The inline texts: at most FieldText::kCapacity characters, always NUL-terminated, and the
 // updates of one operation in a fixed array.
 #include "field_text.h"
 
@@ -16,25 +16,26 @@ namespace {
 // Every way of writing a text keeps it within the capacity and ends it in
 // a NUL right after its last character.
 TEST(FieldText, StaysWithinItsCapacityAndTerminated) {
-  const std::string long_text(40, 'x');
+  constexpr std::size_t kFull = FieldText::kCapacity;
+  const std::string long_text(kFull + 6, 'x');
   struct Case { const char* what; FieldText text; std::size_t size; };
   FieldText pushed;
-  for (int i = 0; i < 40; ++i) pushed.push_back('x');
+  for (std::size_t i = 0; i < kFull + 6; ++i) pushed.push_back('x');
   FieldText appended("abc");
   appended.append(long_text);
   FieldText in_place("12");
   in_place.append_in_place(3, [](char* at) { std::memcpy(at, "345", 3); });
-  in_place.append_in_place(40, [](char*) { FAIL() << "no room for 40"; });
+  in_place.append_in_place(kFull, [](char*) { FAIL() << "no room for a full text after two characters"; });
   FieldText popped("1.500");
   popped.pop_back();
   popped.pop_back();
-  for (const Case& c : {Case{"constructed", FieldText(std::string_view(long_text)), 34}, Case{"pushed", pushed, 34},
-                        Case{"appended", appended, 34}, Case{"in place", in_place, 5}, Case{"popped", popped, 3},
+  for (const Case& c : {Case{"constructed", FieldText(std::string_view(long_text)), kFull}, Case{"pushed", pushed, kFull},
+                        Case{"appended", appended, kFull}, Case{"in place", in_place, 5}, Case{"popped", popped, 3},
                         Case{"empty", FieldText(), 0}}) {
     EXPECT_EQ(c.text.size(), c.size) << c.what;
     EXPECT_EQ(std::strlen(c.text.c_str()), c.size) << c.what;
   }
-  EXPECT_EQ(appended.view(), "abc" + std::string(31, 'x'));
+  EXPECT_EQ(appended.view(), "abc" + std::string(kFull - 3, 'x'));
   EXPECT_EQ(in_place, "12345");
   EXPECT_EQ(popped, "1.5");
 }
