@@ -7,9 +7,47 @@
 #include "binary_formats.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
+#include "char_classes.h"
 #include "hex_text.h"
+#include "lossless_texts.h"
+#include "number_parse.h"
+#include "wide_value.h"
 
 namespace quorvex {
+
+namespace {
+
+// The decimal text of an integer type's n bytes: two's complement when
+// signed, with "-" only for a negative value.
+FieldText integer_text(const ValueStore& store, const TypeModeInfo& info) {
+  const int bits = 8 * info.bytes;
+  std::uint64_t magnitude = read_le(store, info.bytes);
+  const bool negative = info.is_signed && (magnitude >> (bits - 1) & 1) != 0;
+  if (negative) magnitude = (bits == 64 ? 0 : std::uint64_t{1} << bits) - magnitude;  // modulo 2^64 for 64 bits
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  FieldText out;
+  if (negative) out.push_back('-');
+  while (count > 0) out.push_back(digits[--count]);
+  return out;
+}
+
+// The Value text of an Ieee floating type: the shortest decimal that
+// reads back to the same bits, in the layout of Python's repr; "inf",
+// "-inf", and "nan" for every NaN.
+FieldText ieee_float_text(const ValueStore& store, const TypeModeInfo& info) {
+  const BinaryFormat& f = *info.format;
+  const WideValue v = decode_wide(unpack_wide(read_wide(store, info.bytes), f), f);
+  if (v.kind == ValueClass::NaN) return FieldText("nan");
+  if (v.kind == ValueClass::Infinity) return FieldText(v.negative ? "-inf" : "inf");
+  return shortest_text(store, info.mode).value_or(FieldText{});
+}
+
+}  // namespace
 
 FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
   switch (mode) {
@@ -23,8 +61,12 @@ FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText whic
       return format_significant_digits(read_le(store, 8), 16);
     case TypeMode::LongDouble:
       return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
+    default:
+      break;
   }
-  return {};
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (info == nullptr) return {};
+  return info->format == nullptr ? integer_text(store, *info) : ieee_float_text(store, *info);
 }
 
 namespace {
@@ -46,16 +88,43 @@ void store_value_text(ValueStore& store, TypeMode mode, std::string_view text) {
     case TypeMode::LongDouble:
       write_extended(store, extended_conversion(text));
       break;
+    default:  // the Ieee types: store_ieee_value_text
+      break;
   }
 }
 
+// Whether `text` from `length` on is white space only.
+bool only_white_space_from(std::string_view text, std::size_t length) {
+  for (std::size_t i = length; i < text.size(); ++i)
+    if (!is_white_space(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// A Value commit of an Ieee type: the whole text must be one number, with
+// optional white space around it; every digit counts.  False, and nothing
+// stored, for any other text and for an integer out of the type's range.
+bool store_ieee_value_text(ValueStore& store, const TypeModeInfo& info, std::string_view text) {
+  const int n = info.bytes;
+  if (info.format == nullptr) {
+    const IntegerParse r = parse_integer(text, 8 * n, info.is_signed);
+    if (r.length == 0 || r.out_of_range || !only_white_space_from(text, r.length)) return false;
+    write_le(store, n, r.bits);
+    return true;
+  }
+  const NumberParse r = parse_number(text, *info.format);
+  if (r.length == 0 || !only_white_space_from(text, r.length)) return false;
+  write_wide(store, n, pack_wide(encode_wide(r.value, *info.format), *info.format));
+  return true;
+}
+
 // The field text as a 35-byte buffer would hold it: up to the first NUL,
-// at most kMaxFieldText characters.  Eight characters are looked at to a
+// at most `limit` characters (the dialog's kMaxFieldText; kMaxIeeeText
+// for the Ieee types).  Eight characters are looked at to a
 // word: ((w & 0x7f..7f) + 0x7f..7f | w) has the high bit of a byte clear
 // exactly where w's byte is zero, as no carry crosses a byte.
-std::string_view as_read(std::string_view text) {
+std::string_view as_read(std::string_view text, std::size_t limit) {
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
-  const std::size_t size = text.size() < kMaxFieldText ? text.size() : kMaxFieldText;
+  const std::size_t size = text.size() < limit ? text.size() : limit;
   std::size_t length = 0;
   for (; size - length >= 8; length += 8) {
     std::uint64_t word;
@@ -104,7 +173,8 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
   out.focus = field;
   const TypeModeInfo* info = type_mode_info(mode);
   if (info == nullptr) return out;
-  const std::string_view text = as_read(raw_text);
+  const bool ieee = info->rules == TextRules::Ieee;
+  const std::string_view text = as_read(raw_text, ieee ? static_cast<std::size_t>(kMaxIeeeText) : kMaxFieldText);
   const int n = info->bytes;
 
   if (field == FieldId::Hex || field == FieldId::Swapped) {
@@ -118,11 +188,11 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
   }
   if (field != FieldId::Value) return out;
 
-  if (!pre_check(text)) {
+  if (ieee ? !store_ieee_value_text(store, *info, text) : !pre_check(text)) {
     out.error = FieldText(text);
     return out;
   }
-  store_value_text(store, mode, text);
+  if (!ieee) store_value_text(store, mode, text);
   if (mode == TypeMode::Double) {  // the one mode that writes the Hex field first
     append_reversed(out.updates.add(FieldId::Hex), store, n);
     append_memory_order(out.updates.add(FieldId::Swapped), store, n);

@@ -106,7 +106,10 @@ enum class LongDoubleText { Selection, HexCommit };
 // or a hex commit writes it; the store is not widened or changed.  For the
 // store 00 48 bb a2 58 54 f8 ad 00 40 (memory order):
 //   Short "18432";  Long Double: Selection "2.7182818284590450908",
-//   HexCommit "2.71828"
+//   HexCommit "2.71828";  UInt16 "18432";  Int8 "0";  Binary16 "8.0"
+// The Ieee float types show the shortest text that reads back to the same
+// bits, as Python's repr lays it out, or "inf", "-inf", "nan" (every NaN);
+// the integer types their decimal value.
 FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText which);
 
 // The initial store and type mode: the Double e.
@@ -117,14 +120,22 @@ inline constexpr TypeMode kInitialTypeMode = TypeMode::Double;
 Outcome initial_refresh(const ValueStore& store);
 
 // Sets `mode` to `selected` (widening the store first when Long Double is
-// selected) and rewrites all three fields, the limits and the label.  An
-// int that is not one of the five flags changes nothing and yields nothing.
+// selected; every other type reads the same bytes) and rewrites all three
+// fields, the limits and the label.  An int that is not one of the type
+// modes of kAllTypeModes changes nothing and yields nothing.
 Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected);
 
 // Checks `text` as typed into `field`, stores the value it denotes in the
 // current type mode and rewrites the other fields; or reports it and changes
-// nothing.  Only the first kMaxFieldText characters are read.  Focus always
-// returns to `field`.
+// nothing.  Only the first kMaxFieldText characters are read (kMaxIeeeText
+// for the Ieee types), up to the first NUL.  Focus always returns to `field`.
+//
+// The five dialog types keep the dialog's rules.  An Ieee type's Value text
+// must be one number and nothing else but white space around it, read
+// with every digit (parse_number: decimal, hex float, inf, nan; an integer
+// type's with parse_integer, decimal or 0x hex, in range):
+//   Binary16 "0.1" stores 2e 66;  "65520" stores 7c 00 (infinity);
+//   UInt8 "256", "-1", "1x" and "" are rejected.
 Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view text);
 
 }  // namespace quorvex

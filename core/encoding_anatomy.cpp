@@ -7,6 +7,7 @@
 #include "big_int.h"
 #include "binary_formats.h"
 #include "hex_text.h"
+#include "wide_value.h"
 
 namespace quorvex {
 
@@ -16,7 +17,9 @@ namespace {
 // then the biased exponent field, then the stored significand field.
 struct FloatLayout {
   TypeMode mode;
-  BinaryFormat format;
+  const BinaryFormat& format;
+  int bytes;                 // n: the store bytes of the encoding
+  bool dialog_type;          // Float, Double, Long Double: the x87 default NaN has its note
   std::string_view zero_exponent;  // the word for exponent field 0
 
   constexpr int exponent_bits() const { return format.exponent_bits; }
@@ -25,60 +28,55 @@ struct FloatLayout {
   constexpr int fraction_bits() const { return format.precision - 1; }
   constexpr std::uint32_t max_field() const { return format.max_field(); }
   constexpr int bias() const { return format.bias(); }
+  constexpr bool nan_only() const { return format.specials == Specials::NanOnly; }
   // The exponent of the last significand bit at the bottom of the range
   // (the subnormals and the smallest normals) and at the top.
   constexpr int quantum() const { return format.subnormal_quantum(); }
   constexpr int top_quantum() const { return format.max_exponent - fraction_bits(); }
 };
 
-constexpr std::array<FloatLayout, 3> kFloatLayouts{{
-    // mode                 format           exponent field 0
-    {TypeMode::Float,       kFloatFormat,    "zero or subnormal"},
-    {TypeMode::Double,      kDoubleFormat,   "zero or subnormal"},
-    {TypeMode::LongDouble,  kExtendedFormat, "zero or denormal"},
-}};
 constexpr std::string_view kAllOnesExponent = "infinity or NaN";
 
-const FloatLayout* float_layout(TypeMode mode) {
-  for (const FloatLayout& f : kFloatLayouts)
-    if (f.mode == mode) return &f;
-  return nullptr;
+// The layout of a floating type mode, from its row of kAllTypeModes; none
+// for the integer types and for an int that is not a type mode.
+std::optional<FloatLayout> float_layout(TypeMode mode) {
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (info == nullptr || info->format == nullptr) return std::nullopt;
+  const bool extended = info->format == &kExtendedFormat;
+  return FloatLayout{mode, *info->format, info->bytes, info->rules == TextRules::Dialog,
+                     extended ? "zero or denormal" : "zero or subnormal"};
 }
 
-std::uint64_t low_bits(int count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
+// The layout of the widest format, for the capacity checks below.
+constexpr FloatLayout kBinary128Layout{TypeMode::Binary128, kBinary128Format, 16, false, "zero or subnormal"};
+constexpr FloatLayout kExtendedLayout{TypeMode::LongDouble, kExtendedFormat, 10, true, "zero or denormal"};
 
-struct RawFields {
-  bool sign;
-  std::uint32_t exponent;
-  std::uint64_t significand;
-};
+constexpr uint128 low_bits(int count) { return count >= 128 ? ~uint128{0} : (uint128{1} << count) - 1; }
 
-RawFields raw_fields(const ValueStore& store, const FloatLayout& f) {
-  if (f.mode == TypeMode::LongDouble) {
-    const Extended x = read_extended(store);
-    return {x.sign, x.exponent, x.significand};
-  }
-  const int bytes = (1 + f.exponent_bits() + f.significand_bits()) / 8;
-  const std::uint64_t bits = read_le(store, bytes);
-  return {(bits >> (f.exponent_bits() + f.significand_bits())) != 0,
-          static_cast<std::uint32_t>(bits >> f.significand_bits()) & f.max_field(),
-          bits & low_bits(f.significand_bits())};
+WideFields raw_fields(const ValueStore& store, const FloatLayout& f) {
+  return unpack_wide(read_wide(store, f.bytes), f.format);
 }
 
 /* The classes by their fields.  With the integer bit implied (Float,
-   Double) the exponent field alone tells zero and subnormal (0) from
-   normal and from infinity and NaN (all ones).  The 80-bit format stores
-   it, and each exponent range splits by the integer bit:
+   Double and the IEEE formats) the exponent field alone tells zero and
+   subnormal (0) from normal and from infinity and NaN (all ones).  The
+   80-bit format stores it, and each exponent range splits by the integer
+   bit:
 
      exponent field   integer bit 1                 integer bit 0
      0                pseudo-denormal               zero (fraction 0), denormal
      1 to 7ffe        normal                        pseudo-zero (fraction 0), unnormal
      7fff             infinity (fraction 0),        pseudo-infinity (fraction 0),
                       quiet NaN (bit 62 set),       pseudo-NaN
-                      signalling NaN                                             */
-EncodingClass classify(const RawFields& r, const FloatLayout& f) {
-  const std::uint64_t fraction = r.significand & low_bits(f.fraction_bits());
+                      signalling NaN
+
+   E4M3FN's all-ones field holds normal values but for the all-ones
+   fraction, its one NaN. */
+EncodingClass classify(const WideFields& r, const FloatLayout& f) {
+  const uint128 fraction = r.significand & low_bits(f.fraction_bits());
   const bool integer_bit = f.explicit_integer_bit() ? (r.significand >> f.fraction_bits()) != 0 : r.exponent != 0;
+  if (r.exponent == f.max_field() && f.nan_only())
+    return fraction == low_bits(f.fraction_bits()) ? EncodingClass::NaN : EncodingClass::Normal;
   if (r.exponent == f.max_field()) {
     if (!integer_bit) return fraction == 0 ? EncodingClass::PseudoInfinity : EncodingClass::PseudoNaN;
     if (fraction == 0) return EncodingClass::Infinity;
@@ -93,25 +91,35 @@ EncodingClass classify(const RawFields& r, const FloatLayout& f) {
   return fraction == 0 ? EncodingClass::PseudoZero : EncodingClass::Unnormal;
 }
 
-// The value the bits denote, as sign and significand x 2^exponent; the
-// integers with exponent 0.
-std::optional<BinaryValue> value_of(const ValueStore& store, TypeMode mode) {
-  const auto integer = [](std::int64_t v) {
-    const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    return BinaryValue{v < 0, v == 0 ? ValueClass::Zero : ValueClass::Finite, magnitude, 0};
-  };
-  switch (mode) {
-    case TypeMode::Short: return integer(static_cast<std::int16_t>(read_le(store, 2)));
-    case TypeMode::Long: return integer(static_cast<std::int32_t>(read_le(store, 4)));
-    case TypeMode::Float: return decode_float(static_cast<std::uint32_t>(read_le(store, 4)));
-    case TypeMode::Double: return decode_double(read_le(store, 8));
-    case TypeMode::LongDouble: return decode_extended(read_extended(store));
-  }
-  return std::nullopt;
+// An integer type's value: its n bytes, two's complement when signed.
+struct IntegerValue {
+  bool negative;
+  std::uint64_t magnitude;
+};
+
+IntegerValue integer_value(const ValueStore& store, const TypeModeInfo& info) {
+  const int bits = 8 * info.bytes;
+  const std::uint64_t raw = read_le(store, info.bytes);
+  if (!info.is_signed || (raw >> (bits - 1) & 1) == 0) return {false, raw};
+  const std::uint64_t magnitude = (bits == 64 ? 0 : std::uint64_t{1} << bits) - raw;  // modulo 2^64 for 64 bits
+  return {true, magnitude};
 }
 
-void put_hex(FieldText& out, std::uint64_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) out.push_back("0123456789abcdef"[value >> (4 * i) & 15]);
+// The value the bits denote, as sign and significand x 2^exponent; the
+// integers with exponent 0.
+std::optional<WideValue> value_of(const ValueStore& store, TypeMode mode) {
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (info == nullptr) return std::nullopt;
+  if (info->format == nullptr) {
+    const IntegerValue v = integer_value(store, *info);
+    return WideValue{v.negative, v.magnitude == 0 ? ValueClass::Zero : ValueClass::Finite, v.magnitude, 0};
+  }
+  const std::optional<FloatLayout> f = float_layout(mode);
+  return decode_wide(raw_fields(store, *f), f->format);
+}
+
+void put_hex(FieldText& out, uint128 value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) out.push_back("0123456789abcdef"[static_cast<unsigned>(value >> (4 * i)) & 15]);
 }
 
 void put_decimal(FieldText& out, int value) {
@@ -167,10 +175,11 @@ char* put_fraction(BigInt& g, int k, char* out) {
 }
 
 // The largest number, in bits, that put_fraction meets for k fraction
-// bits of a 64-bit significand: g starts below 2^64, grows by at most the
-// bit length of 5^c with each multiplication and falls below 2^(k - c).
-consteval int fraction_bits_needed(int k) {
-  int bits = 64, most = 0;
+// bits of a significand of `significand_bits`: g starts below
+// 2^significand_bits, grows by at most the bit length of 5^c with each
+// multiplication and falls below 2^(k - c).
+consteval int fraction_bits_needed(int k, int significand_bits) {
+  int bits = significand_bits, most = 0;
   while (k > 0) {
     const int c = std::min(k, kGroupDigits);
     std::uint64_t pow5 = 1;
@@ -184,13 +193,38 @@ consteval int fraction_bits_needed(int k) {
 }
 
 constexpr int kBigIntBits = 64 * BigInt::kMaxLimbs;
-// The smallest 80-bit denormal has the most fraction bits, 16445 (about
-// 11,600 bits are needed), the largest finite value the largest integer,
-// a 64-bit significand times 2^16320: exactly 16,384 bits.
-static_assert(fraction_bits_needed(-kFloatLayouts[2].quantum()) <= kBigIntBits);
-static_assert(64 + kFloatLayouts[2].top_quantum() <= kBigIntBits);
+// The smallest binary128 subnormal has the most fraction bits, 16494, of
+// a 113-bit significand (the 80-bit format's denormals: 16445 of 64 bits;
+// about 11,600 bits are needed), and the largest finite values the largest
+// integers: a 64-bit significand times 2^16320 and a 113-bit one times
+// 2^16271, exactly 16,384 bits each.  exact_decimal builds them so that no
+// step holds more (see big_integer_of).
+static_assert(fraction_bits_needed(-kBinary128Layout.quantum(), kBinary128Format.precision) <= kBigIntBits);
+static_assert(fraction_bits_needed(-kExtendedLayout.quantum(), kExtendedFormat.precision) <= kBigIntBits);
+static_assert(kBinary128Format.precision + kBinary128Layout.top_quantum() <= kBigIntBits);
+static_assert(kExtendedFormat.precision + kExtendedLayout.top_quantum() <= kBigIntBits);
 // The longest text: "-0." and one digit for each fraction bit.
-static_assert(kMaxExactDecimal == 3 - static_cast<std::size_t>(kFloatLayouts[2].quantum()));
+static_assert(kMaxExactDecimal == 3 - static_cast<std::size_t>(kBinary128Layout.quantum()));
+static_assert(kExtendedLayout.quantum() > kBinary128Layout.quantum());
+
+// A 128-bit number as a BigInt.
+BigInt big_of(uint128 value) {
+  BigInt n(static_cast<std::uint64_t>(value >> 64));
+  n.shift_left(64);
+  n.add_small(static_cast<std::uint64_t>(value));
+  return n;
+}
+
+// m x 2^e, e >= 0, as a BigInt: m is first moved to the top of 128 bits,
+// so that every shift's top limb is a full one and the shift never asks
+// for a limb more than the result needs.
+BigInt big_integer_of(uint128 m, int e) {
+  const int room = 128 - bit_length(m);
+  if (e <= room) return big_of(m << e);
+  BigInt n = big_of(m << room);
+  n.shift_left(e - room);
+  return n;
+}
 
 // --- neighbours ---------------------------------------------------------------
 
@@ -199,31 +233,36 @@ static_assert(kMaxExactDecimal == 3 - static_cast<std::size_t>(kFloatLayouts[2].
    with the sign bit cleared and the 80-bit integer bit dropped,
    exponent field x 2^fraction_bits + fraction.  Ranks 0, 1, 2, ... are
    zero, the smallest subnormal and upwards through every finite value, and
-   the rank after the largest finite value is infinity's. */
+   the rank after the largest finite value is infinity's (binary128's
+   ranks take 127 bits).  E4M3FN's last rank is its largest finite value,
+   448, since the rank after it is its NaN. */
 struct Rank {
   bool negative;
   uint128 magnitude;
 };
 
-uint128 infinity_rank(const FloatLayout& f) { return uint128{f.max_field()} << f.fraction_bits(); }
+uint128 top_rank(const FloatLayout& f) {
+  const uint128 infinity = uint128{f.max_field()} << f.fraction_bits();
+  return f.nan_only() ? infinity + low_bits(f.fraction_bits()) - 1 : infinity;
+}
 
-std::optional<Rank> rank_of(const BinaryValue& v, const FloatLayout& f) {
+std::optional<Rank> rank_of(const WideValue& v, const FloatLayout& f) {
   switch (v.kind) {
     case ValueClass::NaN: return std::nullopt;
     case ValueClass::Zero: return Rank{v.negative, 0};
-    case ValueClass::Infinity: return Rank{v.negative, infinity_rank(f)};
+    case ValueClass::Infinity: return Rank{v.negative, top_rank(f)};
     case ValueClass::Finite: break;
   }
   // Move the leading bit to the integer bit's place, but not below the
   // quantum: what stays below it is a subnormal (denormal).  An unnormal's
   // or pseudo-denormal's value is representable, so nothing is lost.
-  const int lead = 63 - std::countl_zero(v.significand);
+  const int lead = bit_length(v.significand) - 1;
   const int shift = std::min(f.fraction_bits() - lead, v.exponent - f.quantum());
-  const std::uint64_t significand = shift >= 0 ? v.significand << shift : v.significand >> -shift;
+  const uint128 significand = shift >= 0 ? v.significand << shift : v.significand >> -shift;
   const int exponent = v.exponent - shift;
   const bool normal = (significand >> f.fraction_bits()) != 0;
-  const std::uint64_t field = normal ? static_cast<std::uint64_t>(exponent - f.quantum() + 1) : 0;
-  return Rank{v.negative, uint128{field} << f.fraction_bits() | (significand & low_bits(f.fraction_bits()))};
+  const uint128 field = normal ? static_cast<uint128>(exponent - f.quantum() + 1) : 0;
+  return Rank{v.negative, field << f.fraction_bits() | (significand & low_bits(f.fraction_bits()))};
 }
 
 // IEEE 754 nextUp on ranks; a step down is a step up of the negated value.
@@ -231,7 +270,7 @@ std::optional<Rank> step(Rank r, StepDirection direction, const FloatLayout& f) 
   const bool down = direction == StepDirection::Down;
   r.negative ^= down;
   if (!r.negative) {
-    if (r.magnitude == infinity_rank(f)) return std::nullopt;
+    if (r.magnitude == top_rank(f)) return std::nullopt;
     ++r.magnitude;
   } else if (r.magnitude == 0) {
     r = {false, 1};  // -0 steps up to the smallest subnormal
@@ -243,16 +282,29 @@ std::optional<Rank> step(Rank r, StepDirection direction, const FloatLayout& f) 
 }
 
 void write_rank(ValueStore& store, const Rank& r, const FloatLayout& f) {
-  const auto field = static_cast<std::uint64_t>(r.magnitude >> f.fraction_bits());
-  const std::uint64_t fraction = static_cast<std::uint64_t>(r.magnitude) & low_bits(f.fraction_bits());
-  if (f.mode == TypeMode::LongDouble) {
-    const std::uint64_t integer_bit = field != 0 ? std::uint64_t{1} << 63 : 0;
-    write_extended(store, {r.negative, static_cast<std::uint16_t>(field), integer_bit | fraction});
-    return;
+  const auto field = static_cast<std::uint32_t>(r.magnitude >> f.fraction_bits());
+  uint128 significand = r.magnitude & low_bits(f.fraction_bits());
+  if (f.explicit_integer_bit() && field != 0) significand |= uint128{1} << f.fraction_bits();
+  write_wide(store, f.bytes, pack_wide({r.negative, field, significand}, f.format));
+}
+
+// An integer type's neighbour: Short and Long wrap around modulo 2^(8 n),
+// the others stop at the ends of their range.
+std::optional<ValueStore> integer_neighbour(const ValueStore& store, const TypeModeInfo& info, StepDirection direction) {
+  const int bits = 8 * info.bytes;
+  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  const std::uint64_t raw = read_le(store, info.bytes);
+  const bool up = direction == StepDirection::Up;
+  if (info.rules == TextRules::Ieee) {
+    // The pattern of the largest value (signed 0111..1, unsigned 1111..1)
+    // and of the smallest (signed 1000..0, unsigned 0).
+    const std::uint64_t largest = info.is_signed ? mask >> 1 : mask;
+    const std::uint64_t smallest = info.is_signed ? (mask >> 1) + 1 : 0;
+    if (raw == (up ? largest : smallest)) return std::nullopt;
   }
-  const int bytes = (1 + f.exponent_bits() + f.significand_bits()) / 8;
-  const std::uint64_t sign = r.negative ? std::uint64_t{1} << (f.exponent_bits() + f.significand_bits()) : 0;
-  write_le(store, bytes, sign | field << f.significand_bits() | fraction);
+  ValueStore next = store;
+  write_le(next, info.bytes, (raw + (up ? 1 : mask)) & mask);
+  return next;
 }
 
 }  // namespace
@@ -264,29 +316,29 @@ const EncodingClassInfo& encoding_class_info(EncodingClass encoding_class) {
 }
 
 std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, TypeMode mode) {
-  if (mode == TypeMode::Short || mode == TypeMode::Long) {
-    const int bytes = mode == TypeMode::Short ? 2 : 4;
-    const bool sign = (read_le(store, bytes) >> (8 * bytes - 1)) != 0;
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (info == nullptr) return std::nullopt;
+  if (info->format == nullptr) {
+    const bool sign = integer_value(store, *info).negative;
     return EncodingAnatomy{EncodingClass::Integer, encoding_class_info(EncodingClass::Integer).name, "", sign, {}};
   }
-  const FloatLayout* f = float_layout(mode);
-  if (f == nullptr) return std::nullopt;
-  const RawFields r = raw_fields(store, *f);
-  const EncodingClass encoding_class = classify(r, *f);
-  const EncodingClassInfo& info = encoding_class_info(encoding_class);
-  EncodingAnatomy anatomy{encoding_class, info.name, info.note, r.sign, {}};
-  const std::uint64_t quiet_bit = std::uint64_t{1} << (f->fraction_bits() - 1);
-  if (encoding_class == EncodingClass::QuietNaN && r.sign &&
-      (r.significand & low_bits(f->fraction_bits())) == quiet_bit)
+  const FloatLayout f = *float_layout(mode);
+  const WideFields r = raw_fields(store, f);
+  const EncodingClass encoding_class = classify(r, f);
+  const EncodingClassInfo& class_info = encoding_class_info(encoding_class);
+  EncodingAnatomy anatomy{encoding_class, class_info.name, class_info.note, r.sign, {}};
+  const uint128 quiet_bit = uint128{1} << (f.fraction_bits() - 1);
+  if (f.dialog_type && encoding_class == EncodingClass::QuietNaN && r.sign &&
+      (r.significand & low_bits(f.fraction_bits())) == quiet_bit)
     anatomy.note = kIndefiniteNote;
 
-  EncodingFields fields{r.exponent, r.significand, (f->exponent_bits() + 3) / 4, (f->significand_bits() + 3) / 4, {}, {}};
+  EncodingFields fields{r.exponent, r.significand, (f.exponent_bits() + 3) / 4, (f.significand_bits() + 3) / 4, {}, {}};
   if (r.exponent == 0)
-    fields.reserved_exponent = f->zero_exponent;
-  else if (r.exponent == f->max_field())
+    fields.reserved_exponent = f.zero_exponent;
+  else if (r.exponent == f.max_field() && !f.nan_only())
     fields.reserved_exponent = kAllOnesExponent;
   else
-    fields.unbiased_exponent = static_cast<int>(r.exponent) - f->bias();
+    fields.unbiased_exponent = static_cast<int>(r.exponent) - f.bias();
   anatomy.fields = fields;
   return anatomy;
 }
@@ -310,7 +362,7 @@ FieldText significand_text(const EncodingFields& fields) {
 }
 
 std::optional<std::string_view> exact_decimal(const ValueStore& store, TypeMode mode, ExactDecimalBuffer& buffer) {
-  const std::optional<BinaryValue> v = value_of(store, mode);
+  const std::optional<WideValue> v = value_of(store, mode);
   if (!v || v->kind == ValueClass::Infinity || v->kind == ValueClass::NaN) return std::nullopt;
   char* const begin = buffer.data();
   char* const end = begin + buffer.size();
@@ -319,14 +371,13 @@ std::optional<std::string_view> exact_decimal(const ValueStore& store, TypeMode 
   if (v->kind == ValueClass::Zero) {
     *p++ = '0';
   } else if (v->exponent >= 0) {
-    BigInt n(v->significand);
-    n.shift_left(v->exponent);
+    BigInt n = big_integer_of(v->significand, v->exponent);
     p = put_integer(n, p, end);
   } else {
     const int k = -v->exponent;
-    BigInt integer(k < 64 ? v->significand >> k : 0);
+    BigInt integer = big_of(k < 128 ? v->significand >> k : 0);
     p = put_integer(integer, p, end);
-    BigInt fraction(v->significand & low_bits(k));
+    BigInt fraction = big_of(v->significand & low_bits(k));
     if (!fraction.is_zero()) {
       *p++ = '.';
       p = put_fraction(fraction, k, p);
@@ -336,20 +387,16 @@ std::optional<std::string_view> exact_decimal(const ValueStore& store, TypeMode 
 }
 
 std::optional<ValueStore> neighbour(const ValueStore& store, TypeMode mode, StepDirection direction) {
-  ValueStore next = store;
-  const int delta = direction == StepDirection::Up ? 1 : -1;
-  if (mode == TypeMode::Short || mode == TypeMode::Long) {
-    const int bytes = mode == TypeMode::Short ? 2 : 4;
-    write_le(next, bytes, read_le(store, bytes) + static_cast<std::uint64_t>(delta));  // wraps modulo 2^(8 n)
-    return next;
-  }
-  const FloatLayout* f = float_layout(mode);
-  if (f == nullptr) return std::nullopt;
-  const std::optional<Rank> rank = rank_of(*value_of(store, mode), *f);
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (info == nullptr) return std::nullopt;
+  if (info->format == nullptr) return integer_neighbour(store, *info, direction);
+  const FloatLayout f = *float_layout(mode);
+  const std::optional<Rank> rank = rank_of(*value_of(store, mode), f);
   if (!rank) return std::nullopt;
-  const std::optional<Rank> stepped = step(*rank, direction, *f);
+  const std::optional<Rank> stepped = step(*rank, direction, f);
   if (!stepped) return std::nullopt;
-  write_rank(next, *stepped, *f);
+  ValueStore next = store;
+  write_rank(next, *stepped, f);
   return next;
 }
 

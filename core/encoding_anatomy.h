@@ -17,8 +17,8 @@
 //   normal 00 01 80 00 00 00 00 00 00 00, whose neighbours it has).
 //
 // Everything is computed from the bits with exact integer arithmetic and
-// without the heap; the mode must be one of the five flags (any other int
-// yields nothing).
+// without the heap; the mode must be one of the type modes of
+// kAllTypeModes (any other int yields nothing).
 #pragma once
 
 #include <array>
@@ -27,14 +27,17 @@
 #include <optional>
 #include <string_view>
 
+#include "big_int.h"  // uint128
 #include "field_text.h"
 #include "type_mode.h"
 #include "value_store.h"
 
 namespace quorvex {
 
-// Short and Long hold integers; Float and Double the IEEE 754 classes; the
-// 80-bit format adds the encodings its explicit integer bit makes possible.
+// The integer types hold integers; Float, Double and the IEEE formats of
+// quorvex-cli (binary16, bfloat16, E5M2, binary128) the IEEE 754 classes;
+// the 80-bit format adds the encodings its explicit integer bit makes
+// possible, and E4M3FN, with no infinities, has one plain NaN.
 enum class EncodingClass {
   Integer,
   Zero,
@@ -49,6 +52,7 @@ enum class EncodingClass {
   QuietNaN,        // top fraction bit set (80-bit: bit 62, with the integer bit)
   SignallingNaN,   // top fraction bit clear, fraction nonzero (80-bit: integer bit set)
   PseudoNaN,       // 80-bit: exponent all ones, integer bit clear, fraction nonzero
+  NaN,             // E4M3FN: its one NaN, S.1111.111 (it has no quiet or signalling kinds)
 };
 
 struct EncodingClassInfo {
@@ -61,7 +65,7 @@ struct EncodingClassInfo {
 // accepted as operands.
 inline constexpr std::string_view kInvalidOperandNote = "the 387 and later raise invalid-operation";
 
-inline constexpr std::array<EncodingClassInfo, 13> kEncodingClasses{{
+inline constexpr std::array<EncodingClassInfo, 14> kEncodingClasses{{
     {EncodingClass::Integer,        "integer",         ""},
     {EncodingClass::Zero,           "zero",            ""},
     {EncodingClass::Subnormal,      "subnormal",       ""},
@@ -75,6 +79,7 @@ inline constexpr std::array<EncodingClassInfo, 13> kEncodingClasses{{
     {EncodingClass::QuietNaN,       "quiet NaN",       ""},
     {EncodingClass::SignallingNaN,  "signalling NaN",  ""},
     {EncodingClass::PseudoNaN,      "pseudo-NaN",      kInvalidOperandNote},
+    {EncodingClass::NaN,            "NaN",             ""},
 }};
 
 // The note of the default NaN that invalid operations produce: the quiet
@@ -87,13 +92,17 @@ const EncodingClassInfo& encoding_class_info(EncodingClass encoding_class);
 // The fields of a floating type, as stored.
 struct EncodingFields {
   std::uint32_t exponent;     // the biased exponent field
-  std::uint64_t significand;  // the stored significand field: Float 23 bits,
-                              // Double 52, 80-bit all 64 with the integer bit
+  uint128 significand;        // the stored significand field: Float 23 bits,
+                              // Double 52, 80-bit all 64 with the integer bit,
+                              // binary128 112
   int exponent_digits;        // lower-case hex digits they are shown with:
-  int significand_digits;     //   Float 2 and 6, Double 3 and 13, 80-bit 4 and 16
+  int significand_digits;     //   Float 2 and 6, Double 3 and 13, 80-bit 4 and 16,
+                              //   (exponent bits + 3) / 4 and (stored bits + 3) / 4 for all
   // The exponent field minus the bias; none for the two reserved field
   // values, which reserved_exponent names instead: "zero or subnormal"
-  // (80-bit "zero or denormal") for 0, "infinity or NaN" for all ones.
+  // (80-bit "zero or denormal") for 0, "infinity or NaN" for all ones
+  // (E4M3FN's all-ones field holds finite values and its NaN, and is
+  // shown with its unbiased value, 8).
   std::optional<int> unbiased_exponent;
   std::string_view reserved_exponent;
 };
@@ -102,8 +111,9 @@ struct EncodingAnatomy {
   EncodingClass encoding_class;
   std::string_view class_name;  // encoding_class_info(encoding_class).name
   std::string_view note;        // its note, or kIndefiniteNote; empty for none
-  bool sign;                    // the top bit of the encoding, for every type
-  std::optional<EncodingFields> fields;  // none for Short and Long
+  bool sign;                    // the top bit of the encoding; for an unsigned
+                                // integer type, whose top bit is no sign, false
+  std::optional<EncodingFields> fields;  // none for the integer types
 };
 
 std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, TypeMode mode);
@@ -115,9 +125,10 @@ FieldText exponent_text(const EncodingFields& fields);
 // The significand field padded to its digits: "999999999999a", "000001".
 FieldText significand_text(const EncodingFields& fields);
 
-// The longest exact decimal text: "-0." and the 16,445 fraction digits of
-// the smallest 80-bit denormal with the sign bit set.
-inline constexpr std::size_t kMaxExactDecimal = 16448;
+// The longest exact decimal text: "-0." and the 16,494 fraction digits of
+// the smallest binary128 subnormal with the sign bit set (the 80-bit
+// format's longest, its smallest denormal's, has 16,448 characters).
+inline constexpr std::size_t kMaxExactDecimal = 16497;
 using ExactDecimalBuffer = std::array<char, kMaxExactDecimal>;
 
 // The exact decimal value the bits denote, written into `buffer`: an
@@ -135,13 +146,16 @@ enum class StepDirection { Up, Down };
 
 // The store with bytes 0 to n-1 replaced by the canonical encoding of the
 // next representable value above (Up) or below (Down); later bytes as they
-// were.  Integers step by one with wrap-around (Short 7f ff up is 80 00).
+// were.  Integers step by one: Short and Long with wrap-around (Short
+// 7f ff up is 80 00), the other integer types without (none above the
+// largest value, none below the smallest).
 // Floats step as IEEE 754 nextUp and nextDown: +0 and -0 both step to the
 // smallest subnormal of either sign, the largest finite value steps up to
 // infinity, the smallest negative subnormal steps up to -0, an infinity
 // steps inward.  Pseudo-denormals, unnormals and pseudo-zeros step from the
 // value they denote.  None for the NaN classes, pseudo-infinity, pseudo-NaN
-// and the outward step of an infinity.
+// and the outward step of an infinity.  E4M3FN, with no infinities, has
+// none above its largest finite value 448 and none below -448.
 std::optional<ValueStore> neighbour(const ValueStore& store, TypeMode mode, StepDirection direction);
 
 // The neighbour's Hex text, as the Hex field writes it:

@@ -1,0 +1,59 @@
+// Reading numbers as C's strtod and strtoull read them in the C locale,
+// for the types only quorvex-cli offers: every digit counts, and the value
+// is correctly rounded to any binary format up to binary128.
+//
+//   parse_number("0.1", kDoubleFormat): significand 0x1999999999999a,
+//     exponent -56, length 3, not exact
+//   parse_number(" -0x1.8p1xyz", kBinary16Format): -3, length 9, exact
+//   parse_number("464", kFloat8E4M3FnFormat): 448 (a tie, to the even one)
+//   parse_number("465", kFloat8E4M3FnFormat): its NaN, overflow
+//   parse_number("1e-999999999", kBinary128Format): +0, underflow
+//   parse_integer("-0x80", 8, true): bits 0x80;  parse_integer("256", 8, false): out of range
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "binary_formats.h"
+#include "wide_value.h"
+
+namespace quorvex {
+
+struct NumberParse {
+  WideValue value;          // the text's value rounded to the format (+0 for no number)
+  std::size_t length = 0;   // characters read: white space, sign, number; 0 for no number
+  bool overflow = false;    // a finite text gave Infinity (E4M3FN: its NaN)
+  bool underflow = false;   // a nonzero finite text gave a zero
+  bool exact = false;       // the value equals the text's exact value
+  bool special = false;     // the text was inf, infinity or nan
+};
+
+// Leading white space (space, \t \n \v \f \r), an optional sign, then
+// decimal digits with an optional point and an optional exponent (e or E,
+// optional sign, digits), or 0x / 0X and hex digits with an optional
+// point and an optional binary exponent (p or P), or inf, infinity, nan
+// or nan(chars) in any case (the payload is ignored; a NaN is the quiet
+// NaN with the text's sign).  A "0x" with no hex digit after it reads as
+// the "0" alone, and an exponent mark without digits is not read, as in
+// strtod.  The value is the exact value of all the digits rounded to
+// nearest, ties to even, with gradual underflow; beyond the largest
+// finite value, rounded at the format's precision with an unbounded
+// exponent, Infinity (E4M3FN: NaN).  Any length of text, any exponent;
+// no heap.
+NumberParse parse_number(std::string_view text, const BinaryFormat& format);
+
+struct IntegerParse {
+  std::uint64_t bits = 0;  // the value's two's-complement (or unsigned) pattern of `bits` bits
+  std::size_t length = 0;  // characters read; 0 for no number
+  bool out_of_range = false;  // the value does not fit the type (then bits is 0)
+};
+
+// Leading white space, an optional sign, then decimal digits or 0x / 0X and
+// hex digits (a "0x" without hex digits reads as the "0").  `bits` is 8,
+// 16, 32 or 64.  Signed types hold -2^(bits-1) to 2^(bits-1) - 1, unsigned
+// 0 to 2^bits - 1; "-0" is 0 for both, "-1" is out of range for unsigned.
+//   parse_integer("-128", 8, true) -> 0x80;  parse_integer("0xffff", 16, false) -> 0xffff
+IntegerParse parse_integer(std::string_view text, int bits, bool is_signed);
+
+}  // namespace quorvex
