@@ -69,6 +69,26 @@ class BigInt {
       carry = sum >> 64;
     }
   }
+  // *this += other, and *this -= other for other <= *this.
+  constexpr void add(const BigInt& other) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < other.size_ || carry != 0; ++i) {
+      if (i == size_) push(0);
+      const uint128 sum = uint128{limb(i)} + (i < other.size_ ? other.limb(i) : 0) + carry;
+      ref(i) = static_cast<std::uint64_t>(sum);
+      carry = static_cast<std::uint64_t>(sum >> 64);
+    }
+  }
+  constexpr void subtract(const BigInt& other) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < size_ && (i < other.size_ || borrow != 0); ++i) {
+      const std::uint64_t b = i < other.size_ ? other.limb(i) : 0;
+      const std::uint64_t before = limb(i);
+      ref(i) = before - b - borrow;
+      borrow = (before < b || (before == b && borrow != 0)) ? 1 : 0;
+    }
+    trim();
+  }
   void multiply_pow5(int exponent);  // exponent >= 0, from a table of powers
   constexpr void shift_left(int bits);
 

@@ -1,0 +1,109 @@
+#include "float_texts.h"
+
+namespace quorvex {
+
+namespace {
+
+void append_zeros(FieldText& out, int count) {
+  for (int i = 0; i < count; ++i) out.push_back('0');
+}
+
+// "+5", "-1022", "+16383": the sign always, then the digits.
+void append_signed(FieldText& out, int value, int min_digits) {
+  out.push_back(value < 0 ? '-' : '+');
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 || n < min_digits);
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+/* A hexadecimal float layout: `lead_bits` bits before the point (1 for
+   %a and %Qa, 4 for the 80-bit %La), `fraction_bits` after it (52, 112 and
+   60, whole hex digits), normal values from 2^min_exponent; below it the
+   significand is written at the smallest normal's exponent, a leading 0. */
+struct HexLayout {
+  int lead_bits;
+  int fraction_bits;
+  int min_exponent;
+};
+constexpr HexLayout kDoubleHex{1, 52, -1022};
+constexpr HexLayout kExtendedHex{4, 60, -16382};
+constexpr HexLayout kBinary128Hex{1, 112, -16382};
+
+void append_hex(FieldText& out, uint128 m, int e, const HexLayout& layout) {
+  const int total = layout.lead_bits + layout.fraction_bits;
+  const int bits = bit_length(m);
+  // The exponent of the written significand's last bit: the top bit at
+  // position total - 1, or, below the normal range, the smallest normal's.
+  const int normal_last = e + bits - total;
+  const int subnormal_last = layout.min_exponent - (total - 1);
+  const int last = normal_last > subnormal_last ? normal_last : subnormal_last;
+  const uint128 s = last >= e ? m >> (last - e) : m << (e - last);
+  const uint128 fraction_mask = (uint128{1} << layout.fraction_bits) - 1;
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.append("0x");
+  out.push_back(kHex[static_cast<int>(s >> layout.fraction_bits)]);
+  uint128 fraction = s & fraction_mask;
+  if (fraction != 0) {
+    out.push_back('.');
+    int digits = layout.fraction_bits / 4;
+    while ((fraction & 0xf) == 0) {
+      fraction >>= 4;
+      --digits;
+    }
+    for (int i = digits - 1; i >= 0; --i) out.push_back(kHex[static_cast<int>(fraction >> (4 * i) & 0xf)]);
+  }
+  out.push_back('p');
+  append_signed(out, last + layout.fraction_bits, 1);
+}
+
+}  // namespace
+
+void append_repr(FieldText& out, bool negative, const DecimalDigits& d) {
+  if (negative) out.push_back('-');
+  const std::string_view digits = d.digits();
+  const int x = d.point - 1;
+  if (x >= -4 && x < 16) {
+    if (d.point <= 0) {
+      out.append("0.");
+      append_zeros(out, -d.point);
+      out.append(digits);
+    } else if (d.point < d.count) {
+      out.append(digits.substr(0, static_cast<std::size_t>(d.point)));
+      out.push_back('.');
+      out.append(digits.substr(static_cast<std::size_t>(d.point)));
+    } else {
+      out.append(digits);
+      append_zeros(out, d.point - d.count);
+      out.append(".0");
+    }
+    return;
+  }
+  out.push_back(digits[0]);
+  if (d.count > 1) {
+    out.push_back('.');
+    out.append(digits.substr(1));
+  }
+  out.push_back('e');
+  append_signed(out, x, 2);
+}
+
+void append_zero_repr(FieldText& out, bool negative) { out.append(negative ? "-0.0" : "0.0"); }
+
+void append_hex_float(FieldText& out, const WideValue& v, const BinaryFormat& f) {
+  if (v.kind != ValueClass::Zero && v.kind != ValueClass::Finite) return;
+  if (v.negative) out.push_back('-');
+  if (v.kind == ValueClass::Zero) {
+    out.append("0x0p+0");
+    return;
+  }
+  const HexLayout& layout =
+      f.precision <= 53 ? kDoubleHex : (f.explicit_integer_bit ? kExtendedHex : kBinary128Hex);
+  append_hex(out, v.significand, v.exponent, layout);
+}
+
+}  // namespace quorvex

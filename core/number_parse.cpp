@@ -1,0 +1,343 @@
+#include "number_parse.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "big_int.h"
+#include "decimal_to_binary.h"  // fast_step_detail::multiply
+#include "number_scan.h"
+#include "powers_of_five.h"
+
+namespace quorvex {
+
+namespace {
+
+using number_scan::ScannedNumber;
+
+// The rounding of (t + d) x 2^q for any format, 0 <= d < 1 and d > 0
+// exactly when `sticky` (then t carries at least one bit below the
+// result's last one): to nearest, ties to even, gradual underflow; beyond
+// the largest finite value Infinity (a NanOnly format: its NaN).  `exact`
+// tells whether nothing was rounded off.
+//   round_wide(false, 0x1d0, -0, false, E4M3FN) (464): a tie between 448
+//   (1110b x 2^5) and 480 (1111b x 2^5, the NaN's encoding), to 448.
+WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f, bool& exact) {
+  exact = false;
+  if (t == 0) {
+    exact = !sticky;
+    return {negative, ValueClass::Zero, 0, 0};
+  }
+  const int leading = bit_length(t) - 1 + q;
+  const int quantum = std::max(leading - f.precision + 1, f.subnormal_quantum());
+  const int drop = quantum - q;
+  uint128 significand;
+  bool lost = sticky;
+  if (drop <= 0) {
+    significand = t << -drop;
+  } else if (drop > 128) {
+    significand = 0;  // below half the quantum
+    lost = true;
+  } else {
+    significand = drop == 128 ? 0 : t >> drop;
+    const uint128 rest = drop == 128 ? t : t & ((uint128{1} << drop) - 1);
+    const uint128 half = uint128{1} << (drop - 1);
+    lost = lost || rest != 0;
+    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
+  }
+  int exponent = quantum;
+  if (significand >> f.precision != 0) {  // carried up to 2^p
+    significand >>= 1;
+    ++exponent;
+  }
+  if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
+  const int top = bit_length(significand) - 1 + exponent;
+  const bool nan_encoding = f.specials == Specials::NanOnly && top == f.max_exponent &&
+                            significand == (uint128{1} << f.precision) - 1;
+  if (top > f.max_exponent || nan_encoding)
+    return {negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+  exact = !lost;
+  return {negative, ValueClass::Finite, significand, exponent};
+}
+
+// numerator / denominator x 2^exponent (+ a positive amount far below the
+// result's last bit when `sticky`), rounded as round_wide rounds.  Both
+// integers are consumed.
+WideValue round_wide_ratio(bool negative, BigInt& num, BigInt& den, int exponent, bool sticky,
+                           const BinaryFormat& f, bool& exact) {
+  // As round_to_format: t two bits below the finest quantum the result can
+  // have, the division's remainder the sticky bit.
+  const int lead = num.bit_length() - den.bit_length() + exponent;
+  const int q = std::max(lead - f.precision, f.subnormal_quantum()) - 2;
+  uint128 t;
+  if (den.is_one()) {
+    if (q < exponent) num.shift_left(exponent - q);
+    t = num.divide_by_power_of_two(q < exponent ? 0 : q - exponent);
+  } else {
+    const int scale = q < exponent ? 0 : q - exponent;
+    const int normalise = BigInt::normalising_shift(den.bit_length() + scale);
+    den.shift_left(scale + normalise);
+    num.shift_left((q < exponent ? exponent - q : 0) + normalise);
+    t = num.divide(den);
+  }
+  return round_wide(negative, t, q, sticky || !num.is_zero(), f, exact);
+}
+
+BigInt big_of(uint128 x) {
+  BigInt b(static_cast<std::uint64_t>(x >> 64));
+  b.shift_left(64);
+  b.add_small(static_cast<std::uint64_t>(x));
+  return b;
+}
+
+// digits x 10^exponent10 (+ a positive amount far below the last bit when
+// `sticky`), exactly rounded.
+WideValue decimal_exact(bool negative, uint128 digits, int exponent10, bool sticky, const BinaryFormat& f,
+                        bool& exact) {
+  BigInt num = big_of(digits);
+  BigInt den(1);
+  if (exponent10 >= 0) num.multiply_pow5(exponent10); else den.multiply_pow5(-exponent10);
+  return round_wide_ratio(negative, num, den, exponent10, sticky, f, exact);
+}
+
+// Significant digits kept in one 128-bit word: 10^38 < 2^127.
+constexpr int kWordDigits = 38;
+
+uint128 power_of_ten(int n) {
+  uint128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+/* The bracket of digits x 10^e between 128-bit bounds (as the 64-bit
+   formats' fast step does): W = digits x 2^a normalised to its top bit,
+   5^e in [P, P + 3) x 2^pe, so digits x 10^e lies in [W P, W (P + 3)) x
+   2^(e + pe - a); with `truncated` digits standing for any value below
+   digits + 1, up to (W + 2^a)(P + 3).  The top 128 bits t of W P carry 126
+   or more bits, at least 13 beyond binary128's 113 and its round bit, and
+   the span above W P is below 4 + 2^a + 1 units of t's last place.  Where
+   both ends round alike, every value between does; otherwise nothing. */
+bool decimal_bracket(bool negative, uint128 digits, int e, bool truncated, const BinaryFormat& f,
+                     WideValue& out, bool& exact) {
+  if (e < kMinPow5 || e > kMaxPow5) return false;
+  Pow5Approximation far;
+  const Pow5Approximation& p = approximate_pow5(e, far);
+  const int a = 128 - bit_length(digits);
+  const fast_step_detail::Product256 x = fast_step_detail::multiply(digits << a, p.significand);
+  const int q = 128 + e + p.exponent - a;
+  if (p.exact && !truncated) {  // the product is the value
+    out = round_wide(negative, x.high, q, x.low != 0, f, exact);
+    return true;
+  }
+  const uint128 span = 4 + (truncated ? (uint128{1} << a) + 1 : 0);
+  if (x.high > ~uint128{0} - span) return false;
+  bool unused;
+  out = round_wide(negative, x.high, q, false, f, unused);
+  const WideValue high = round_wide(negative, x.high + span, q, true, f, unused);
+  exact = false;  // an inexact power of five: not a binary fraction (those are settled before)
+  return out == high;
+}
+
+// The next value above a Zero or Finite rounded result (as round_wide
+// gives them: significand x 2^exponent at its quantum), and the midpoint
+// between the two as odd x 2^exponent.
+struct Midpoint {
+  uint128 odd;
+  int exponent;
+};
+Midpoint midpoint_above(const WideValue& v, const BinaryFormat& f) {
+  if (v.kind == ValueClass::Zero) return {1, f.subnormal_quantum() - 1};
+  return {v.significand << 1 | 1, v.exponent - 1};
+}
+
+/* Compares the text's number (significant digits d1 d2 ... with point
+   `point`: 0.d1d2... x 10^point, count >= 1) with m = odd x 2^s exactly,
+   however many digits it has: m's decimal digits are generated one at a
+   time as the quotients of G x 10 / Den, where G / Den = m / 10^Z is in
+   [0.1, 1) and m in [10^(Z-1), 10^Z), and compared with the text's.  Both
+   G and Den stay within BigInt's capacity for every midpoint of the formats
+   (the largest, 5^4966 x odd or 2^11564, for binary128's subnormals).
+   Returns -1, 0 or 1. */
+int compare_with(const ScannedNumber& n, Midpoint m) {
+  const int bits = bit_length(m.odd) + m.exponent;  // m in [2^(bits-1), 2^bits)
+  int z = floor_log10_pow2(bits - 1) + 1;           // 10^(z-1) <= m
+  BigInt g, den;
+  for (;;) {
+    g = big_of(m.odd);
+    den = BigInt(1);
+    if (z < 0) g.multiply_pow5(-z); else den.multiply_pow5(z);
+    if (m.exponent - z >= 0) g.shift_left(m.exponent - z); else den.shift_left(z - m.exponent);
+    if (compare(g, den) < 0) break;
+    ++z;  // m >= 10^z
+  }
+  if (n.point != z) return n.point < z ? -1 : 1;
+  const int normalise = BigInt::normalising_shift(den.bit_length());
+  g.shift_left(normalise);
+  den.shift_left(normalise);
+  int result = 0;
+  bool rest_of_m = true;  // m's expansion not yet ended
+  number_scan::for_each_digit(n, [&](int d) {
+    if (!rest_of_m) {
+      if (d != 0) result = 1;
+      return d == 0;
+    }
+    g.multiply_small(10);
+    const int c = static_cast<int>(g.divide(den));
+    if (d != c) {
+      result = d < c ? -1 : 1;
+      return false;
+    }
+    rest_of_m = !g.is_zero();
+    return true;
+  });
+  if (result == 0 && rest_of_m) result = -1;  // the text ended first
+  return result;
+}
+
+// Far enough out the result is known without arithmetic: a number below
+// 10^point certainly rounds to zero when 10^point <= 2^(subnormal quantum
+// - 1), and one of at least 10^(point - 1) certainly overflows when that is
+// at least 2^(max_exponent + 1) (E4M3FN: far above its 464).
+constexpr std::int64_t zero_point(const BinaryFormat& f) { return floor_log10_pow2(f.subnormal_quantum() - 1); }
+constexpr std::int64_t overflow_point(const BinaryFormat& f) { return floor_log10_pow2(f.max_exponent + 1) + 2; }
+
+WideValue parse_decimal(const ScannedNumber& n, const BinaryFormat& f, bool& exact) {
+  exact = false;
+  if (n.point <= zero_point(f)) return {n.negative, ValueClass::Zero, 0, 0};
+  if (n.point >= overflow_point(f))
+    return {n.negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+
+  // The first 38 significant digits, and whether any later one is nonzero.
+  uint128 digits = 0;
+  int kept = 0;
+  bool truncated = false;
+  number_scan::for_each_digit(n, [&](int d) {
+    if (kept < kWordDigits) {
+      digits = digits * 10 + static_cast<unsigned>(d);
+      ++kept;
+      return true;
+    }
+    if (d != 0) truncated = true;
+    return !truncated;
+  });
+  const int e = static_cast<int>(n.point) - kept;  // value = (digits + rest) x 10^e
+
+  // A binary fraction digits / 5^-e x 2^e (every tie below the point is
+  // one) rounds exactly in one word.
+  if (!truncated && e < 0 && e >= -55) {
+    uint128 power = 1;
+    for (int i = 0; i < -e; ++i) power *= 5;
+    if (digits % power == 0) return round_wide(n.negative, digits / power, e, false, f, exact);
+  }
+  WideValue v;
+  if (decimal_bracket(n.negative, digits, e, truncated, f, v, exact)) [[likely]]
+    return v;
+  v = decimal_exact(n.negative, digits, e, truncated, f, exact);
+  if (!truncated) return v;
+
+  // Digits beyond the 38th: the value lies in (digits, digits + 1) x 10^e.
+  // Where that interval's upper end rounds elsewhere, one midpoint lies
+  // within it (the interval is far narrower than any quantum), and all the
+  // digits decide on which side of it the value lies.
+  bool unused;
+  const WideValue upper = decimal_exact(n.negative, digits + 1, e, false, f, unused);
+  if (upper == v) return v;
+  exact = false;
+  const int side = compare_with(n, midpoint_above(v, f));
+  if (side < 0) return v;
+  if (side > 0) return upper;
+  return (v.significand & 1) == 0 ? v : upper;  // a tie: to the even one
+}
+
+WideValue parse_hex(const ScannedNumber& n, const BinaryFormat& f, bool& exact) {
+  // The first 30 significant hex digits (at least 117 bits, more than any
+  // precision and its round bit), and whether any later one is nonzero.
+  uint128 digits = 0;
+  int kept = 0;
+  bool sticky = false;
+  number_scan::for_each_digit(n, [&](int d) {
+    if (kept < 30) {
+      digits = digits << 4 | static_cast<unsigned>(d);
+      ++kept;
+      return true;
+    }
+    if (d != 0) sticky = true;
+    return !sticky;
+  });
+  // value = (digits + rest) x 2^(4 (point - kept) + binary_exponent); its
+  // leading bit, in 64 bits, decides the far ends first.
+  const std::int64_t q = 4 * (n.point - kept) + n.binary_exponent;
+  const std::int64_t leading = q + bit_length(digits) - 1;
+  exact = false;
+  if (leading < f.subnormal_quantum() - 2) return {n.negative, ValueClass::Zero, 0, 0};
+  if (leading > f.max_exponent + 1)
+    return {n.negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+  return round_wide(n.negative, digits, static_cast<int>(q), sticky, f, exact);
+}
+
+}  // namespace
+
+NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
+  const ScannedNumber n = number_scan::scan_number(text);
+  NumberParse r;
+  r.length = n.length;
+  switch (n.kind) {
+    case ScannedNumber::None: r.exact = true; return r;
+    case ScannedNumber::NaN:
+    case ScannedNumber::Infinity:
+      r.special = true;
+      r.exact = true;
+      r.value.negative = n.negative;
+      r.value.kind = n.kind == ScannedNumber::NaN || f.specials == Specials::NanOnly ? ValueClass::NaN
+                                                                                     : ValueClass::Infinity;
+      return r;
+    case ScannedNumber::Decimal:
+    case ScannedNumber::Hex: break;
+  }
+  if (n.count == 0) {
+    r.value.negative = n.negative;
+    r.exact = true;
+    return r;
+  }
+  r.value = n.kind == ScannedNumber::Hex ? parse_hex(n, f, r.exact) : parse_decimal(n, f, r.exact);
+  r.overflow = r.value.kind == ValueClass::Infinity || r.value.kind == ValueClass::NaN;
+  r.underflow = r.value.kind == ValueClass::Zero;
+  return r;
+}
+
+IntegerParse parse_integer(std::string_view text, int bits, bool is_signed) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while (p != end && is_white_space(static_cast<unsigned char>(*p))) ++p;
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  IntegerParse r;
+  if (p == end || !is_decimal_digit(static_cast<unsigned char>(*p))) return r;
+  unsigned base = 10;
+  if (*p == '0' && end - p >= 3 && (p[1] | 0x20) == 'x' && is_hex_digit(static_cast<unsigned char>(p[2]))) {
+    base = 16;
+    p += 2;
+  }
+  // The magnitude, saturated: past 2^64 it fits no type.
+  std::uint64_t magnitude = 0;
+  bool too_large = false;
+  for (; p != end && (base == 16 ? is_hex_digit(static_cast<unsigned char>(*p)) : is_decimal_digit(static_cast<unsigned char>(*p)));
+       ++p) {
+    const auto d = static_cast<unsigned>(hex_digit_value(static_cast<unsigned char>(*p)));
+    if (magnitude > (~std::uint64_t{0} - d) / base) too_large = true;
+    else magnitude = magnitude * base + d;
+  }
+  r.length = static_cast<std::size_t>(p - begin);
+  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  // The largest magnitude of the value's sign: 2^bits - 1 unsigned; 2^(bits-1) - 1
+  // or 2^(bits-1) signed; 0 for a negative unsigned value.
+  const std::uint64_t limit = !is_signed ? (negative ? 0 : mask) : (mask >> 1) + (negative ? 1 : 0);
+  if (too_large || magnitude > limit) {
+    r.out_of_range = true;
+    return r;
+  }
+  r.bits = (negative ? 0 - magnitude : magnitude) & mask;
+  return r;
+}
+
+}  // namespace quorvex
