@@ -99,13 +99,14 @@ constexpr std::string_view kHelpEnd =
     "  2  a usage error, an input that cannot be read, or a failed write\n";
 
 // What a type is, from its row: "2 bytes, two's complement",
-// "4 bytes, IEEE binary: 24-bit significand, 8-bit exponent".
+// "4 bytes, binary float of 1+8+23 bits" (sign, exponent and significand
+// fields as stored).
 std::string type_description(const TypeModeInfo& info) {
   std::string text = std::to_string(info.bytes) + (info.bytes == 1 ? " byte, " : " bytes, ");
   if (info.format == nullptr) return text + (info.is_signed ? "two's complement" : "unsigned");
   const BinaryFormat& f = *info.format;
-  text += f.explicit_integer_bit ? "x87 extended: " : "binary float: ";
-  text += std::to_string(f.precision) + "-bit significand, " + std::to_string(f.exponent_bits) + "-bit exponent";
+  text += f.explicit_integer_bit ? "x87 extended of 1+" : "binary float of 1+";
+  text += std::to_string(f.exponent_bits) + "+" + std::to_string(f.stored_bits()) + " bits";
   if (f.specials == Specials::NanOnly) text += ", no infinity";
   return text;
 }
@@ -113,7 +114,8 @@ std::string type_description(const TypeModeInfo& info) {
 // The type list, from kAllTypeModes: each type's names, what it is, and the
 // Hex text of an example value, as a Value commit of it gives.
 std::string types_help() {
-  std::string text = "Types (T), with the Hex text of an example:\n";
+  std::string text = "Types (T): size, the bits of the sign, exponent and significand fields, and\n"
+                     "the Hex text of an example:\n";
   for (const TypeModeInfo& info : kAllTypeModes) {
     std::string names = "  " + std::string(info.command_name);
     if (!info.alias.empty()) names += ", " + std::string(info.alias);

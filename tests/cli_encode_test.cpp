@@ -130,7 +130,9 @@ TEST(Encode, StrictWantsTheNumberAndNothingElse) {
            Case{TypeMode::Double, ".5", nullptr},
            Case{TypeMode::Double, "5.", nullptr},
            Case{TypeMode::Double, "1e5", nullptr},
-           Case{TypeMode::Long, "-2147483649", nullptr},  // wraps, but is a number
+           Case{TypeMode::Long, "-2147483648", nullptr},
+           Case{TypeMode::Long, "-2147483649", "out of range for Long (-2147483648 to 2147483647)"},  // would wrap
+           Case{TypeMode::Short, "32768", "out of range for Short (-32768 to 32767)"},
            Case{TypeMode::Double, "12abc", "more than a number"},
            Case{TypeMode::Double, "-infinite", "more than a number"},
            Case{TypeMode::Double, "1e+", "more than a number"},
@@ -211,7 +213,7 @@ TEST(Encode, InputUsageAndWriteErrors) {
   for (const Case& c : {
            Case{{"encode", "/nonexistent"}, {}, 2, "", "quorvex-cli: '/nonexistent': " + test::errno_text(ENOENT)},
            Case{{"encode", "/"}, {}, 2, "", "quorvex-cli: '/': " + test::errno_text(EISDIR)},
-           Case{{"encode", "-t", "quad"}, {}, 2, "", "quorvex-cli: unknown type 'quad'"},
+           Case{{"encode", "-t", "quadruple"}, {}, 2, "", "quorvex-cli: unknown type 'quadruple'"},
            Case{{"encode", "--raw=1"}, {}, 2, "", "quorvex-cli: option '--raw' takes no argument"},
            Case{{"encode", "--stride", "8"}, {}, 2, "", "quorvex-cli: unknown option '--stride'"},
            Case{{"encode", "a", "b"}, {}, 2, "", "quorvex-cli: only one FILE may be given, not also 'b'"},

@@ -160,8 +160,9 @@ TEST(DumpHexColumn, MatchesTheCLibrary) {
   }
   EXPECT_EQ(value_column(test::run_with({"dump", "--value=hex"}, RunSetup{doubles}).out), want_double);
   EXPECT_EQ(value_column(test::run_with({"dump", "-t", "float", "--value=hex"}, RunSetup{floats}).out), want_float);
-  if (!halves.empty())
+  if (!halves.empty()) {
     EXPECT_EQ(value_column(test::run_with({"dump", "-t", "half", "--value=hex"}, RunSetup{halves}).out), want_half);
+  }
 
 #if defined(__x86_64__) || defined(__i386__)
   std::string extended;
