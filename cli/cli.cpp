@@ -10,18 +10,20 @@
 #include "dump.h"
 #include "encode.h"
 #include "explain.h"
+#include "json_text.h"
 #include "options.h"
 #include "usage.h"
+#include "value_entry.h"
 
 namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Explain, Help, Version };
+enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, Help, Version };
 constexpr OptionSpec kActionOptions[] = {
     {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
-    {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Strict, 0, "strict", false},
+    {Json, 0, "json", false},    {Help, 'h', "help", false},      {Version, 0, "version", false},
 };
 
 struct Subcommand {
@@ -41,13 +43,23 @@ struct Action {
 struct ActionRequest {
   std::vector<Action> actions;
   bool explain = false;  // --explain, wherever it stands
+  bool strict = false;   // --strict, the same
+  bool json = false;     // --json, the same
 };
+
+// The longest text a field takes from the command line in `mode`: the
+// dialog's 34 characters for the five, 256 for the types read as C reads
+// them.
+std::size_t text_limit(TypeMode mode) {
+  return type_mode_info(mode)->rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
+}
 
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
 Parsed<ActionRequest> parse(int argc, char* const argv[]) {
   ActionRequest request;
   std::vector<Action>& actions = request.actions;
+  TypeMode mode = kInitialTypeMode;  // as the actions so far leave it, for the text limits
   OptionScanner scan(argc, argv, kActionOptions);
   for (ScannedOption o; scan.next(o);) {
     const std::string_view argument = o.argument != nullptr ? o.argument : "";
@@ -55,17 +67,20 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
       case Help: return Shown::Help;
       case Version: return Shown::Version;
       case Explain: request.explain = true; break;
+      case Strict: request.strict = true; break;
+      case Json: request.json = true; break;
       case Type:
-        if (const std::optional<TypeMode> mode = type_mode_named(argument))
-          actions.push_back({ActionKind::Type, *mode, {}, {}});
-        else
+        if (const std::optional<TypeMode> named = type_mode_named(argument)) {
+          actions.push_back({ActionKind::Type, *named, {}, {}});
+          mode = *named;
+        } else
           return UsageError{"unknown type " + quoted(argument)};
         break;
       case Hex:
       case Swapped:
       case Value:
-        if (argument.size() > kMaxFieldText)
-          return UsageError{"text longer than 34 characters: " + quoted(argument)};
+        if (argument.size() > text_limit(mode))
+          return UsageError{"text longer than " + std::to_string(text_limit(mode)) + " characters: " + quoted(argument)};
         actions.push_back({ActionKind::Commit, {},
                            o.id == Hex ? FieldId::Hex : o.id == Swapped ? FieldId::Swapped : FieldId::Value,
                            argument});
@@ -80,6 +95,13 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
   return request;
+}
+
+// A command-line text in a message, made safe for the terminal.
+std::string escaped(std::string_view text) {
+  std::string out;
+  append_escaped(out, text);
+  return out;
 }
 
 // The dialog's four texts.
@@ -101,11 +123,24 @@ struct Fields {
 };
 
 // What the actions print: the four texts, then the anatomy of the stored
-// bytes when --explain asks for it.
-std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, bool explain) {
+// bytes when --explain asks for it; with --json the same as one object.
+std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, const ActionRequest& request,
+                        std::optional<std::string_view> committed_value) {
+  if (request.json) {
+    std::string text;
+    JsonObject object(text);
+    object.string("hex", fields.hex);
+    object.string("swapped", fields.swapped);
+    object.string("value", fields.value);
+    object.string("type", fields.label);
+    if (request.explain)
+      for (const ExplainLine& line : explain_lines(store, mode, committed_value)) object.string(line.key, line.text);
+    object.close();
+    return text + "\n";
+  }
   std::string text = "Hex: " + fields.hex + "\n" + "Hex - byteswapped: " + fields.swapped + "\n" +
                      "Value: " + fields.value + "\n" + "Type: " + fields.label + "\n";
-  if (explain) text += explain_text(store, mode);
+  if (request.explain) text += explain_text(store, mode, committed_value);
   return text;
 }
 
@@ -121,12 +156,30 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
 
   int status = kExitSuccess;
   const ActionRequest& request = std::get<ActionRequest>(parsed);
+  // The text of the last action when it was a Value commit that was stored.
+  std::optional<std::string_view> committed_value;
   for (const Action& action : request.actions) {
+    committed_value.reset();
     if (action.kind == ActionKind::Type) {
       fields.apply(select_type_mode(store, mode, action.mode));
       continue;
     }
     fields.text_of(action.field) = action.text;  // as if typed into the field
+    if (action.field == FieldId::Value) {
+      const ValueEntry entry = enter_value(store, mode, action.text, ValueRules{.strict = request.strict});
+      if (!entry.refusal) {
+        fields.apply(entry.outcome);
+        committed_value = action.text;
+        continue;
+      }
+      status = kExitRejected;
+      if (entry.outcome.error && *entry.refusal == kErrorCaption)
+        env.standard_error.write(std::string(kErrorCaption) + ": " + std::string(entry.outcome.error->view()) + "\n");
+      else
+        print_message(env, "-v " + escaped(action.text) + ": " + *entry.refusal);
+      if (entry.outcome.error) fields.apply(entry.outcome);
+      continue;
+    }
     const Outcome outcome = commit(store, mode, action.field, action.text);
     if (outcome.error) {
       // The text as the user gave it, byte for byte, as the dialog shows it.
@@ -135,7 +188,7 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
     }
     fields.apply(outcome);
   }
-  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request.explain)));
+  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value)));
 }
 
 }  // namespace

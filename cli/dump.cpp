@@ -1,6 +1,8 @@
 #include "dump.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "commit.h"
 #include "encoding_anatomy.h"
 #include "hex_text.h"
+#include "json_text.h"
+#include "lossless_texts.h"
 #include "options.h"
 #include "ordered_workers.h"
 #include "stream_session.h"
@@ -18,12 +22,22 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Help, Version };
+enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version };
 constexpr OptionSpec kDumpOptions[] = {
     {Type, 't', "type", true},          {Stride, 0, "stride", true}, {BigEndian, 0, "big-endian", false},
     {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Class, 0, "class", false},
-    {Help, 'h', "help", false},         {Version, 0, "version", false},
+    {Value, 0, "value", true},          {Json, 0, "json", false},    {Help, 'h', "help", false},
+    {Version, 0, "version", false},
 };
+
+struct ValueColumnName {
+  std::string_view name;
+  ValueColumn column;
+};
+constexpr ValueColumnName kValueColumns[] = {{"view", ValueColumn::View},
+                                             {"shortest", ValueColumn::Shortest},
+                                             {"exact", ValueColumn::Exact},
+                                             {"hex", ValueColumn::Hex}};
 
 static_assert([] {
   for (const EncodingClassInfo& info : kEncodingClasses)
@@ -35,20 +49,33 @@ struct DumpRequest {
   TypeMode mode = TypeMode::Double;
   ValueLayout layout;
   bool big_endian = false;
-  DumpColumns columns = DumpColumns::Value;
+  DumpFormat format;
   const char* file = nullptr;
 };
 
+// A job holds at most this many values, and lines of at most about
+// kJobLineBytes in all: 2048 short lines, or fewer of the exact texts that
+// run to thousands of digits.
 constexpr std::size_t kJobValues = 2048;
-constexpr std::size_t kMaxValueBytes = 10;
+constexpr std::size_t kJobLineBytes = 1 << 20;
+constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
 
 // One job: consecutive values as the reader cut them, and their lines.
 struct DumpSlot {
-  const DumpRequest* request = nullptr;
+  DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
+      : request(&r),
+        capacity(capacity),
+        values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
+        lines(capacity * max_line),
+        exact(std::make_unique<ExactDecimalBuffer>()) {}
+
+  const DumpRequest* request;
+  std::size_t capacity;  // values a job holds
   std::uint64_t first_offset = 0;
   std::size_t count = 0;
-  std::array<std::uint8_t, kJobValues * kMaxValueBytes> values{};
-  TextBuffer lines{kJobValues * kMaxDumpLine};
+  std::unique_ptr<std::uint8_t[]> values;
+  TextBuffer lines;
+  std::unique_ptr<ExactDecimalBuffer> exact;
 
   void work() {
     const DumpRequest& r = *request;
@@ -56,12 +83,37 @@ struct DumpSlot {
     lines.clear();
     ValueStore store;
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t* bytes = values.data() + i * n;
+      const std::uint8_t* bytes = values.get() + i * n;
       for (std::size_t k = 0; k < n; ++k) store.bytes[k] = r.big_endian ? bytes[n - 1 - k] : bytes[k];
-      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.columns);
+      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.format, *exact);
     }
   }
 };
+
+// "a double", "an int8".
+std::string with_article(std::string_view name) {
+  return (name.starts_with("i") ? "an " : "a ") + std::string(name);
+}
+
+// The value column's text when it is not the Value field's: `exact` holds
+// it when it is an exact decimal text.
+std::string_view lossless_text(const ValueStore& store, TypeMode mode, ValueColumn column, FieldText& text,
+                               ExactDecimalBuffer& exact) {
+  if (type_mode_info(mode)->format == nullptr) {
+    text = value_text(store, mode, LongDoubleText::Selection);  // the integer in decimal
+    return text.view();
+  }
+  if (column != ValueColumn::Exact) {
+    if (std::optional<FieldText> t = column == ValueColumn::Shortest ? shortest_text(store, mode) : hex_float_text(store, mode)) {
+      text = *t;
+      return text.view();
+    }
+  }
+  if (const std::optional<std::string_view> digits = exact_decimal(store, mode, exact)) return *digits;
+  const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
+  if (anatomy && anatomy->encoding_class == EncodingClass::Infinity) return anatomy->sign ? "-inf" : "inf";
+  return "nan";
+}
 
 Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   DumpRequest request;
@@ -84,7 +136,17 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
         else request.layout.count = *value;
         break;
       case BigEndian: request.big_endian = true; break;
-      case Class: request.columns = DumpColumns::ValueAndClass; break;
+      case Class: request.format.class_column = true; break;
+      case Json: request.format.json = true; break;
+      case Value: {
+        const auto* named = std::find_if(std::begin(kValueColumns), std::end(kValueColumns),
+                                         [&](const ValueColumnName& c) { return c.name == o.argument; });
+        if (named == std::end(kValueColumns))
+          error = "unknown value column " + quoted(o.argument) + " (view, shortest, exact or hex)";
+        else
+          request.format.value = named->column;
+        break;
+      }
       case Help: return Shown::Help;
       case Version: return Shown::Version;
       case kOperand:
@@ -101,7 +163,7 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
   if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
     return UsageError{"stride " + std::to_string(request.layout.stride) + " is less than the " +
-                      std::to_string(info.bytes) + " bytes of a " + std::string(type_mode_name(request.mode))};
+                      std::to_string(info.bytes) + " bytes of " + with_article(type_mode_name(request.mode))};
   return request;
 }
 
@@ -111,8 +173,8 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
       const std::size_t bytes = reader.left_over_bytes();
       std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " left over at offset ";
       append_hex(text, reader.left_over_offset(), 8);
-      text += ", fewer than the " + std::to_string(request.layout.size) + " bytes of a " +
-              std::string(type_mode_name(request.mode));
+      text += ", fewer than the " + std::to_string(request.layout.size) + " bytes of " +
+              with_article(type_mode_name(request.mode));
       session.message(text, kExitRejected);
       break;
     }
@@ -130,14 +192,43 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 
 }  // namespace
 
+std::size_t max_dump_line(TypeMode mode, const DumpFormat& format) {
+  const TypeModeInfo& info = *type_mode_info(mode);
+  // The longest value text: a field's, or an exact decimal's where one can
+  // be written (an x87 pseudo-encoding's stands in for its shortest and hex texts).
+  std::size_t value = FieldText::kCapacity;
+  if (info.format != nullptr &&
+      (format.value == ValueColumn::Exact || (format.value != ValueColumn::View && info.mode == TypeMode::LongDouble)))
+    value = kMaxExactDecimal;
+  const auto hex = static_cast<std::size_t>(3 * info.bytes - 1);
+  if (format.json)  // {"offset":N,"hex":"..","value":"..","class":".."} and the LF; no text needs escapes
+    return 2 + 9 + 20 + 8 + hex + 12 + value + 12 + kMaxClassName + 2;
+  return 16 + 1 + hex + 1 + value + 1 + kMaxClassName + 1;
+}
+
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, TypeMode mode,
-                      DumpColumns columns) {
+                      const DumpFormat& format, ExactDecimalBuffer& exact) {
+  const FieldText hex = format_reversed(store, type_mode_info(mode)->bytes);
+  FieldText text;
+  const std::string_view value = format.value == ValueColumn::View
+                                     ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
+                                     : lossless_text(store, mode, format.value, text, exact);
+  if (format.json) {
+    JsonObject object(out);
+    object.number("offset", offset);
+    object.string("hex", hex.view());
+    object.string("value", value);
+    object.string("class", encoding_anatomy(store, mode)->class_name);
+    object.close();
+    out.push_back('\n');
+    return;
+  }
   append_hex(out, offset, 8);
   out.push_back('\t');
-  out.append(format_reversed(store, type_mode_info(mode)->bytes).view());
+  out.append(hex.view());
   out.push_back('\t');
-  out.append(value_text(store, mode, LongDoubleText::Selection).view());
-  if (columns == DumpColumns::ValueAndClass) {
+  out.append(value);
+  if (format.class_column) {
     out.push_back('\t');
     out.append(encoding_anatomy(store, mode)->class_name);
   }
@@ -153,14 +244,17 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   if (!session.open(request.file)) return session.finish();
   ValueReader reader(session.input(), session.read_buffer(), request.layout);
 
-  std::vector<DumpSlot> slots(slot_count(env.workers));
-  for (DumpSlot& slot : slots) slot.request = &request;
+  const std::size_t max_line = max_dump_line(request.mode, request.format);
+  const std::size_t job_values = std::clamp<std::size_t>(kJobLineBytes / max_line, 1, kJobValues);
+  std::vector<DumpSlot> slots;
+  slots.reserve(slot_count(env.workers));
+  while (slots.size() < slot_count(env.workers)) slots.emplace_back(request, job_values, max_line);
   const bool written = run_in_order(
       std::span(slots), env.workers,
       [&](DumpSlot& slot) {
-        slot.count = reader.read(slot.values.data(), kJobValues, slot.first_offset);
+        slot.count = reader.read(slot.values.get(), slot.capacity, slot.first_offset);
         session.progress(reader.position());
-        return slot.count == kJobValues;  // fewer only at the end
+        return slot.count == slot.capacity;  // fewer only at the end
       },
       [&](const DumpSlot& slot) { return session.write(slot.lines.view()); });
   if (written) report_end(reader, request, session);

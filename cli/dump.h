@@ -5,11 +5,16 @@
 // it) for its bytes, and with --class the name of the encoding's class.
 // The 8 bytes 00 00 00 00 00 00 f8 3f at offset 16, read as a Double, give
 //   00000010	3f f8 00 00 00 00 00 00	1.5	normal
+// --value=shortest|exact|hex writes the value column losslessly instead;
+// --json writes each value as one JSON object (JSON Lines):
+//   {"offset":16,"hex":"3f f8 00 00 00 00 00 00","value":"1.5","class":"normal"}
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cli_environment.h"
+#include "encoding_anatomy.h"
 #include "text_buffer.h"
 #include "type_mode.h"
 #include "value_store.h"
@@ -22,16 +27,30 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env);
 // The longest class name ("pseudo-denormal").
 inline constexpr std::size_t kMaxClassName = 15;
 
-// The longest line append_dump_line writes: 16 offset digits, a Long
-// Double's Hex text, the longest Value text and the longest class name,
-// three tabs and the LF.
-inline constexpr std::size_t kMaxDumpLine = 16 + 1 + 29 + 1 + 34 + 1 + kMaxClassName + 1;
+// What the value column holds:
+//   View      the Value field's text, as a View selection writes it
+//   Shortest  the shortest decimal that reads back to the same encoding
+//   Exact     every digit of the value the bits denote
+//   Hex       the C99 hexadecimal float (%a, %La, %Qa)
+// For the last three: integers in decimal; infinities "inf" and "-inf",
+// NaNs (and the x87 pseudo-infinities and pseudo-NaNs, which the 387 reads
+// as NaNs) "nan"; the x87 pseudo-denormals, unnormals and pseudo-zeros,
+// which have neither a shortest nor a hex text of their own, their exact
+// value.
+enum class ValueColumn { View, Shortest, Exact, Hex };
 
-// What a dump line holds after the value.
-enum class DumpColumns { Value, ValueAndClass };
+struct DumpFormat {
+  ValueColumn value = ValueColumn::View;
+  bool class_column = false;  // --class
+  bool json = false;          // --json: the class is always there
+};
 
-// Appends the dump line of the value in `store` read in `mode`.
+// The longest line append_dump_line writes for `mode` in `format`.
+std::size_t max_dump_line(TypeMode mode, const DumpFormat& format);
+
+// Appends the dump line of the value in `store` read in `mode`; `exact`
+// is scratch room for the exact decimal text.
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, TypeMode mode,
-                      DumpColumns columns = DumpColumns::Value);
+                      const DumpFormat& format, ExactDecimalBuffer& exact);
 
 }  // namespace quorvex

@@ -16,42 +16,37 @@
 #include "stream_session.h"
 #include "text_buffer.h"
 #include "usage.h"
+#include "value_entry.h"
 
 namespace quorvex {
 
 namespace {
 
-enum EncodeOption { Type, Raw, Strict, Help, Version };
+enum EncodeOption { Type, Raw, Strict, Ieee, Help, Version };
 constexpr OptionSpec kEncodeOptions[] = {
-    {Type, 't', "type", true}, {Raw, 0, "raw", false},          {Strict, 0, "strict", false},
-    {Help, 'h', "help", false}, {Version, 0, "version", false},
+    {Type, 't', "type", true},  {Raw, 0, "raw", false},        {Strict, 0, "strict", false},
+    {Ieee, 0, "ieee", false},   {Help, 'h', "help", false},    {Version, 0, "version", false},
 };
 
 struct EncodeRequest {
   TypeMode mode = TypeMode::Double;
   bool raw = false;
-  bool strict = false;
+  ValueRules rules;
   const char* file = nullptr;
+  // The longest line taken: the dialog's 34 characters for the five, 256
+  // for the types read as C reads them and for --ieee.
+  std::size_t limit = kMaxFieldText;
 };
 
 constexpr std::size_t kJobLines = 2048;
-// A Long Double's Hex text and its LF; raw bytes are fewer.
-constexpr std::size_t kMaxEncodedLine = 29 + 1;
-// "quorvex-cli: line N: longer than 34 characters: TEXT... (N characters)\n"
-// with N up to 20 digits and TEXT the kept start of the line, escaped.
+// A binary128's Hex text and its LF; raw bytes are fewer.
+constexpr std::size_t kMaxEncodedLine = 47 + 1;
+// How much of a line too long to take a message shows.
+constexpr std::size_t kShownLineBytes = 48;
+static_assert(kKeptLineBytes >= kMaxIeeeText, "the splitter must keep the longest line taken");
+// "quorvex-cli: line N: longer than 256 characters: TEXT... (N characters)\n"
+// with N up to 20 digits and TEXT the line or its shown start, escaped.
 constexpr std::size_t kMaxLineMessage = 120 + kKeptLineBytes * kMaxEscapedByte;
-
-// Why --strict refuses a text that the Value field accepts, or nothing: the
-// number the conversion reads, with white space around it, must be the
-// whole text.
-const char* strict_refusal(std::string_view text, TypeMode mode) {
-  const bool integer = mode == TypeMode::Short || mode == TypeMode::Long;
-  const std::size_t length = integer ? integer_number_length(text) : decimal_number_length(text);
-  if (length == 0) return "no number";
-  const std::string_view rest = text.substr(length);
-  const bool blank = std::all_of(rest.begin(), rest.end(), [](char c) { return is_white_space(c); });
-  return blank ? nullptr : "more than a number";
-}
 
 // One job: consecutive lines as the splitter cut them (the kept start of
 // each), and what they give: the output, and the messages with the place in
@@ -95,27 +90,22 @@ struct EncodeSlot {
   // The one place that turns a line into output or a message.
   void encode_line(std::uint64_t number, std::string_view text, std::uint64_t length, ValueStore& store) {
     const EncodeRequest& r = *request;
-    if (length > kMaxFieldText) {
-      reject(number, "longer than 34 characters", text, length);
+    if (length > r.limit) {
+      reject(number, r.limit == kMaxFieldText ? "longer than 34 characters" : "longer than 256 characters",
+             text.substr(0, kShownLineBytes), length);
       return;
     }
-    const Outcome outcome = commit(store, r.mode, FieldId::Value, text);
-    if (outcome.error) {
-      reject(number, kErrorCaption, text, length);
+    const ValueEntry entry = enter_value(store, r.mode, text, r.rules);
+    if (entry.refusal) {
+      reject(number, *entry.refusal, text, length);
       return;
-    }
-    if (r.strict) {
-      if (const char* refusal = strict_refusal(text, r.mode)) {
-        reject(number, refusal, text, length);
-        return;
-      }
     }
     if (r.raw) {
       const auto n = static_cast<std::size_t>(type_mode_info(r.mode)->bytes);
       out.append({reinterpret_cast<const char*>(store.bytes.data()), n});
       return;
     }
-    for (const FieldUpdate& u : outcome.updates)
+    for (const FieldUpdate& u : entry.outcome.updates)
       if (u.field == FieldId::Hex) out.append(u.text.view());
     out.push_back('\n');
   }
@@ -147,7 +137,8 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
         else return UsageError{"unknown type " + quoted(o.argument)};
         break;
       case Raw: request.raw = true; break;
-      case Strict: request.strict = true; break;
+      case Strict: request.rules.strict = true; break;
+      case Ieee: request.rules.ieee = true; break;
       case Help: return Shown::Help;
       case Version: return Shown::Version;
       case kOperand:
@@ -157,6 +148,7 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
     }
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
+  if (request.rules.ieee || type_mode_info(request.mode)->rules == TextRules::Ieee) request.limit = kMaxIeeeText;
   return request;
 }
 

@@ -1,41 +1,54 @@
 #include "explain.h"
 
-#include <optional>
-#include <string_view>
+#include <memory>
 
+#include "conversion_error.h"
 #include "encoding_anatomy.h"
+#include "lossless_texts.h"
 
 namespace quorvex {
 
-namespace {
-
-void add_line(std::string& out, std::string_view name, std::string_view text) {
-  out += name;
-  out += ": ";
-  out += text;
-  out += '\n';
-}
-
-}  // namespace
-
-std::string explain_text(const ValueStore& store, TypeMode mode) {
+std::vector<ExplainLine> explain_lines(const ValueStore& store, TypeMode mode,
+                                       std::optional<std::string_view> committed_value) {
+  std::vector<ExplainLine> lines;
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
-  if (!anatomy) return {};
-  std::string out;
+  if (!anatomy) return lines;
+  const auto add = [&](std::string_view name, std::string_view key, std::string_view text) {
+    lines.push_back({name, key, std::string(text)});
+  };
   std::string name(anatomy->class_name);
   if (!anatomy->note.empty()) name += " (" + std::string(anatomy->note) + ")";
-  add_line(out, "Class", name);
-  add_line(out, "Sign", anatomy->sign ? "1" : "0");
+  add("Class", "class", name);
+  add("Sign", "sign", anatomy->sign ? "1" : "0");
   if (anatomy->fields) {
-    add_line(out, "Exponent", exponent_text(*anatomy->fields).view());
-    add_line(out, "Significand", significand_text(*anatomy->fields).view());
+    add("Exponent", "exponent", exponent_text(*anatomy->fields).view());
+    add("Significand", "significand", significand_text(*anatomy->fields).view());
   }
-  ExactDecimalBuffer buffer;
-  if (const std::optional<std::string_view> exact = exact_decimal(store, mode, buffer)) add_line(out, "Exact", *exact);
+  {
+    // Up to binary128's 16,497 characters: on the heap, not the stack.
+    const auto buffer = std::make_unique<ExactDecimalBuffer>();
+    if (const std::optional<std::string_view> exact = exact_decimal(store, mode, *buffer)) add("Exact", "exact", *exact);
+  }
   if (const std::optional<FieldText> up = neighbour_hex_text(store, mode, StepDirection::Up))
-    add_line(out, "Next up", up->view());
+    add("Next up", "next_up", up->view());
   if (const std::optional<FieldText> down = neighbour_hex_text(store, mode, StepDirection::Down))
-    add_line(out, "Next down", down->view());
+    add("Next down", "next_down", down->view());
+  if (const std::optional<FieldText> shortest = shortest_text(store, mode)) add("Shortest", "shortest", shortest->view());
+  if (const std::optional<FieldText> hex = hex_float_text(store, mode)) add("Hex float", "hex_float", hex->view());
+  if (committed_value)
+    if (const std::optional<FieldText> error = conversion_error_text(store, mode, *committed_value))
+      add("Error", "error", error->view());
+  return lines;
+}
+
+std::string explain_text(const ValueStore& store, TypeMode mode, std::optional<std::string_view> committed_value) {
+  std::string out;
+  for (const ExplainLine& line : explain_lines(store, mode, committed_value)) {
+    out += line.name;
+    out += ": ";
+    out += line.text;
+    out += '\n';
+  }
   return out;
 }
 

@@ -17,8 +17,9 @@
 
 namespace quorvex {
 
-// Enough of a line to show the start of one that is too long for a field.
-inline constexpr std::size_t kKeptLineBytes = 48;
+// Enough of a line for the longest text a field takes (256 characters),
+// and to show the start of one that is too long.
+inline constexpr std::size_t kKeptLineBytes = 256;
 
 struct Line {
   std::uint64_t number = 0;  // from 1

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "commit.h"
 #include "quorvex_version.h"
+#include "type_mode.h"
 
 namespace quorvex {
 
@@ -10,29 +12,43 @@ namespace {
 
 // GNU-style help, which help2man turns into the manual page (with
 // man/quorvex-cli.h2m): usage lines, one section per form with every option,
-// the exit status.
-constexpr std::string_view kHelp =
+// the types, the exit status.
+constexpr std::string_view kHelpStart =
     "Usage: quorvex-cli [ACTION]...\n"
     "  or:  quorvex-cli dump [OPTION]... [FILE]\n"
     "  or:  quorvex-cli encode [OPTION]... [FILE]\n"
-    "Shows one value of an x86 numeric type as hex bytes (most significant first),\n"
+    "Shows one value of a numeric type as hex bytes (most significant first),\n"
     "the same bytes in memory order, and decimal text. The actions are applied in\n"
     "order to the initial value, the Double e, as the dialog would apply them.\n"
     "dump shows every value in a file of raw bytes; encode turns lines of decimal\n"
     "text into bytes.\n"
     "\n"
     "Actions:\n"
-    "  -t, --type=T          view the stored bytes as type T: short, long, float,\n"
-    "                        double or long-double (long-double converts the Double)\n"
+    "  -t, --type=T          view the stored bytes as type T (see Types below;\n"
+    "                        long-double converts the Double)\n"
     "  -x, --hex=TEXT        commit TEXT into the Hex field\n"
     "  -s, --swapped=TEXT    commit TEXT into the Swapped field (memory order)\n"
     "  -v, --value=TEXT      commit TEXT into the Value field\n"
-  "      --explain         after the four texts, show the anatomy of the stored\n"
-  "                        bytes: class, sign, exponent and significand fields,\n"
-  "                        the exact value and the Hex texts of the neighbours\n"
+    "      --explain         after the four texts, show the anatomy of the stored\n"
+    "                        bytes: class, sign, exponent and significand fields,\n"
+    "                        the exact value and the Hex texts of the neighbours;\n"
+    "                        then the shortest decimal that reads back the same\n"
+    "                        (Shortest: 0.1), the C99 hex float (Hex float:\n"
+    "                        0x1.999999999999ap-4) and, after a -v, the stored\n"
+    "                        value minus the typed one (Error: +5.55112e-18\n"
+    "                        (+0.40 ulp))\n"
+    "      --strict          refuse a -v text that the type does not hold as\n"
+    "                        written: read in part (12abc) or not at all (abc),\n"
+    "                        out of range (-t short -v 70000), flushed to zero\n"
+    "                        (1e-310) or overflowing to infinity (1e400)\n"
+    "      --json            print one JSON object instead of the lines:\n"
+    "                        {\"hex\":\"3f f8 00 00 00 00 00 00\",\"swapped\":...,\n"
+    "                        \"value\":\"1.5\",\"type\":\"Double\"}; with --explain also\n"
+    "                        \"class\", \"sign\", ... \"error\" for the lines shown\n"
     "  -h, --help            show this help and exit\n"
     "      --version         show the version and exit\n"
-    "Each TEXT holds at most 34 characters. An argument follows its option as the\n"
+    "Each TEXT holds at most 34 characters for the five types of the dialog (short\n"
+    "to long-double), 256 for the others. An argument follows its option as the\n"
     "next word or joined to it (-tfloat, --type=float); a long option may be\n"
     "shortened while it stays unambiguous (--ty float); -- ends the options.\n"
     "\n"
@@ -46,29 +62,86 @@ constexpr std::string_view kHelp =
     "      --big-endian      read each value's bytes most significant first\n"
     "      --offset=N        skip N bytes first\n"
     "      --count=N         stop after N values\n"
-  "      --class           add a fourth column: the class of each encoding\n"
-  "                        (normal, subnormal, quiet NaN, pseudo-denormal ...)\n"
+    "      --class           add a fourth column: the class of each encoding\n"
+    "                        (normal, subnormal, quiet NaN, pseudo-denormal ...)\n"
+    "      --value=V         the value column: view (the Value field's text, the\n"
+    "                        default), shortest (0.1), exact (every digit:\n"
+    "                        0.1000000000000000055511151231257827...) or hex\n"
+    "                        (0x1.999999999999ap-4); inf, -inf and nan for the\n"
+    "                        infinities and NaNs\n"
+    "      --json            one JSON object a line (JSON Lines), the class always\n"
+    "                        in it: {\"offset\":0,\"hex\":\"3f f8 00 00 00 00 00 00\",\n"
+    "                        \"value\":\"1.5\",\"class\":\"normal\"}\n"
     "N is decimal, or hex after 0x. Bytes at the end that do not fill a value are\n"
     "reported.\n"
     "\n"
     "encode: reads lines (LF or CR LF) from FILE, or from standard input when FILE\n"
     "is absent or -, commits each into the Value field as the dialog would, and\n"
     "prints the Hex field's text, one line per accepted line. A rejected line, or\n"
-    "one longer than 34 characters, is reported with its number, and the rest go\n"
+    "one longer than a TEXT may be, is reported with its number, and the rest go\n"
     "on.\n"
     "  -t, --type=T          the type to encode (default double)\n"
     "      --raw             write the stored bytes in memory order instead\n"
+    "      --ieee            read each line as C's strtod reads it, every digit\n"
+    "                        counting, subnormals kept, hex floats (0x1.8p+0), inf\n"
+    "                        and nan: dump --value=shortest | cut -f3 | encode\n"
+    "                        --ieee --raw gives the bytes back\n"
     "      --strict          also reject a line with anything but white space\n"
-    "                        around its number (12abc), or with no number (abc)\n"
+    "                        around its number (12abc), with no number (abc), out\n"
+    "                        of range, flushed to zero or overflowing to infinity\n"
+    "\n";
+
+constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status:\n"
     "  0  success\n"
     "  1  a text or line was rejected, or bytes were left over\n"
     "  2  a usage error, an input that cannot be read, or a failed write\n";
 
+// What a type is, from its row: "2 bytes, two's complement",
+// "4 bytes, binary float of 1+8+23 bits" (sign, exponent and significand
+// fields as stored).
+std::string type_description(const TypeModeInfo& info) {
+  std::string text = std::to_string(info.bytes) + (info.bytes == 1 ? " byte, " : " bytes, ");
+  if (info.format == nullptr) return text + (info.is_signed ? "two's complement" : "unsigned");
+  const BinaryFormat& f = *info.format;
+  text += f.explicit_integer_bit ? "x87 extended of 1+" : "binary float of 1+";
+  text += std::to_string(f.exponent_bits) + "+" + std::to_string(f.stored_bits()) + " bits";
+  if (f.specials == Specials::NanOnly) text += ", no infinity";
+  return text;
+}
+
+// The type list, from kAllTypeModes: each type's names, what it is, and the
+// Hex text of an example value, as a Value commit of it gives.
+std::string types_help() {
+  std::string text = "Types (T): size, the bits of the sign, exponent and significand fields, and\n"
+                     "the Hex text of an example:\n";
+  for (const TypeModeInfo& info : kAllTypeModes) {
+    std::string names = "  " + std::string(info.command_name);
+    if (!info.alias.empty()) names += ", " + std::string(info.alias);
+    const std::string_view example = info.format != nullptr ? "1.5" : info.is_signed ? "-2" : "200";
+    ValueStore store;
+    TypeMode mode = kInitialTypeMode;
+    select_type_mode(store, mode, info.mode);
+    std::string hex;
+    for (const FieldUpdate& u : commit(store, mode, FieldId::Value, example).updates)
+      if (u.field == FieldId::Hex) hex = u.text.view();
+    std::string line = names + std::string(names.size() < 24 ? 24 - names.size() : 1, ' ') + type_description(info);
+    const std::string shown = std::string(example) + " is " + hex;
+    line += line.size() + 2 + shown.size() <= 79 ? "; " + shown : ";\n" + std::string(24, ' ') + shown;
+    text += line + "\n";
+  }
+  return text;
+}
+
+const std::string& help_text() {
+  static const std::string help = std::string(kHelpStart) + types_help() + std::string(kHelpEnd);
+  return help;
+}
+
 }  // namespace
 
-int print_help(const CliEnvironment& env) { return write_standard_output(env, kHelp); }
+int print_help(const CliEnvironment& env) { return write_standard_output(env, help_text()); }
 
 int print_version(const CliEnvironment& env) {
   return write_standard_output(env,
@@ -79,7 +152,7 @@ int usage_error(const CliEnvironment& env, std::string_view message) {
   std::string text = "quorvex-cli: ";
   text += message;
   text += '\n';
-  text += kHelp;
+  text += help_text();
   env.standard_error.write(text);
   return kExitTrouble;
 }

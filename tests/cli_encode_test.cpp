@@ -130,7 +130,9 @@ TEST(Encode, StrictWantsTheNumberAndNothingElse) {
            Case{TypeMode::Double, ".5", nullptr},
            Case{TypeMode::Double, "5.", nullptr},
            Case{TypeMode::Double, "1e5", nullptr},
-           Case{TypeMode::Long, "-2147483649", nullptr},  // wraps, but is a number
+           Case{TypeMode::Long, "-2147483648", nullptr},
+           Case{TypeMode::Long, "-2147483649", "out of range for Long (-2147483648 to 2147483647)"},  // would wrap
+           Case{TypeMode::Short, "32768", "out of range for Short (-32768 to 32767)"},
            Case{TypeMode::Double, "12abc", "more than a number"},
            Case{TypeMode::Double, "-infinite", "more than a number"},
            Case{TypeMode::Double, "1e+", "more than a number"},

@@ -17,12 +17,23 @@ namespace {
 using test::CliRun;
 
 // The lines --explain adds after the four usual ones.
-std::string explained(std::vector<std::string> args) {
+std::string all_explained(std::vector<std::string> args) {
   args.push_back("--explain");
   const CliRun r = test::run_with(args);
   std::size_t at = 0;
   for (int line = 0; line < 4; ++line) at = r.out.find('\n', at) + 1;
   return r.out.substr(at);
+}
+
+// The seven lines of the anatomy among them (without the lossless texts
+// and the conversion error that follow).
+std::string explained(std::vector<std::string> args) {
+  std::string lines = all_explained(std::move(args)), seven;
+  for (std::size_t begin = 0, end; (end = lines.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    const std::string line = lines.substr(begin, end + 1 - begin);
+    if (!line.starts_with("Shortest: ") && !line.starts_with("Hex float: ") && !line.starts_with("Error: ")) seven += line;
+  }
+  return seven;
 }
 
 // The Hex field's text of a Double's bits.
@@ -39,14 +50,48 @@ std::string hex_of(double x) {
 }
 
 TEST(CliExplain, TheDoubleNearestOneTenth) {
-  EXPECT_EQ(explained({"-v", "0.1"}),
+  char hex_float[32];
+  std::snprintf(hex_float, sizeof hex_float, "%a", 0.1);
+  // 0.1000000000000000055511151231257827... - 0.1, and that over 2^-56.
+  EXPECT_EQ(all_explained({"-v", "0.1"}),
             "Class: normal\n"
             "Sign: 0\n"
             "Exponent: 3fb (-4)\n"  // 0x3fb - 1023
             "Significand: 999999999999a\n"
             "Exact: 0.1000000000000000055511151231257827021181583404541015625\n"
             "Next up: " + hex_of(std::nextafter(0.1, 1.0)) + "\n"
-            "Next down: " + hex_of(std::nextafter(0.1, 0.0)) + "\n");
+            "Next down: " + hex_of(std::nextafter(0.1, 0.0)) + "\n"
+            "Shortest: 0.1\n"
+            "Hex float: " + hex_float + "\n"
+            "Error: +5.55112e-18 (+0.40 ulp)\n");
+}
+
+// Which of the three lines after the seven each value and action gets.
+TEST(CliExplain, LosslessLinesAndTheError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines;  // the Shortest, Hex float and Error lines
+  };
+  for (const Case& c : {
+           Case{{"-v", "1.5"}, "Shortest: 1.5\nHex float: 0x1.8p+0\nError: 0 (exact)\n"},
+           Case{{"-x", "3f f8 00 00 00 00 00 00"}, "Shortest: 1.5\nHex float: 0x1.8p+0\n"},  // not a Value commit
+           Case{{"-v", "1.5", "-t", "double"}, "Shortest: 1.5\nHex float: 0x1.8p+0\n"},      // not the last action
+           Case{{"-v", "-0"}, "Shortest: -0.0\nHex float: -0x0p+0\nError: 0 (exact)\n"},
+           Case{{"-v", "1e-310"}, "Shortest: 0.0\nHex float: 0x0p+0\nError: -1e-310 (flushed to zero)\n"},
+           Case{{"-v", "1e400"}, "Error: overflow to infinity\n"},
+           Case{{"-v", "nan"}, ""},
+           Case{{"-t", "short", "-v", "5"}, ""},
+           Case{{"-t", "long-double", "-x", "00 00 80 00 00 00 00 00 00 00"}, ""},  // pseudo-denormal
+           Case{{"-t", "long-double", "-v", "1"}, "Shortest: 1.0\nHex float: 0x8p-3\nError: 0 (exact)\n"},
+           Case{{"-t", "binary16", "-v", "65504"}, "Shortest: 65500.0\nHex float: 0x1.ffcp+15\nError: 0 (exact)\n"},
+           Case{{"-t", "binary16", "-v", "0.1"},  // 0x1.998p-4 = 0.0999755859375, 2^-14 the ulp
+                "Shortest: 0.1\nHex float: 0x1.998p-4\nError: -2.44141e-05 (-0.40 ulp)\n"},
+           Case{{"-t", "quad", "-v", "1"}, "Shortest: 1.0\nHex float: 0x1p+0\nError: 0 (exact)\n"},
+       }) {
+    const std::string all = all_explained(c.args), seven = explained(c.args);
+    ASSERT_EQ(all.substr(0, seven.size()), seven);
+    EXPECT_EQ(all.substr(seven.size()), c.lines) << c.args[1];
+  }
 }
 
 // Which lines each kind of encoding gets.

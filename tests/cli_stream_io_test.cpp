@@ -115,7 +115,7 @@ std::vector<std::tuple<std::uint64_t, std::string, std::uint64_t>> split(const s
 
 TEST(LineSplitter, LinesAndTheirEndsWhereverTheReadsSplitThem) {
   using Lines = std::vector<std::tuple<std::uint64_t, std::string, std::uint64_t>>;
-  const std::string long_line(100, 'x');
+  const std::string long_line(kKeptLineBytes + 52, 'x');
   const std::string kept(kKeptLineBytes, 'x');
   struct Case {
     std::string input;
@@ -126,7 +126,7 @@ TEST(LineSplitter, LinesAndTheirEndsWhereverTheReadsSplitThem) {
            Case{"\n", {{1, "", 0}}},
            Case{"1.5\r\n\nabc", {{1, "1.5", 3}, {2, "", 0}, {3, "abc", 3}}},
            Case{"a\rb\r\r\n\r", {{1, "a\rb\r", 4}, {2, "\r", 1}}},  // only the CR before LF ends a line
-           Case{long_line + "\r\n" + long_line, {{1, kept, 100}, {2, kept, 100}}},
+           Case{long_line + "\r\n" + long_line, {{1, kept, long_line.size()}, {2, kept, long_line.size()}}},
            Case{std::string(kKeptLineBytes, 'y') + "\r\n", {{1, std::string(kKeptLineBytes, 'y'), kKeptLineBytes}}},
            Case{std::string(kKeptLineBytes - 1, 'y') + "\r\n", {{1, std::string(kKeptLineBytes - 1, 'y'), kKeptLineBytes - 1}}},
            Case{std::string("\0\n", 2), {{1, std::string(1, '\0'), 1}}},

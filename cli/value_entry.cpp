@@ -1,0 +1,157 @@
+#include "value_entry.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "char_classes.h"
+#include "decimal_parse.h"
+#include "encoding_anatomy.h"
+#include "hex_text.h"
+#include "number_parse.h"
+#include "wide_value.h"
+
+namespace quorvex {
+
+namespace {
+
+bool blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return is_white_space(c); });
+}
+
+int bits_of(const TypeModeInfo& info) { return 8 * info.bytes; }
+
+std::string out_of_range(const TypeModeInfo& info) {
+  return "out of range for " + std::string(info.label) + " (" + integer_range_text(info) + ")";
+}
+
+// Whether the number at the start of `text` (white space, a sign, decimal
+// digits: what the dialog's integer conversion reads) lies in the range of
+// a signed integer of `bits` bits.
+bool dialog_integer_in_range(std::string_view text, int bits) {
+  std::size_t i = 0;
+  while (i < text.size() && is_white_space(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::uint64_t limit = (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
+  std::uint64_t value = 0;
+  for (; i < text.size() && is_decimal_digit(static_cast<unsigned char>(text[i])); ++i) {
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    if (value > limit) return false;  // checked at every digit: no overflow of value
+  }
+  return true;
+}
+
+// What a decimal text the dialog read says of its value: whether it is a
+// number (not inf or nan) and whether any digit before its exponent is
+// nonzero.
+struct DecimalShape {
+  bool finite = false;
+  bool nonzero = false;
+};
+DecimalShape decimal_shape(std::string_view number) {
+  DecimalShape shape;
+  for (const char c : number) {
+    if (c == 'e' || c == 'E') break;
+    if (!is_decimal_digit(static_cast<unsigned char>(c))) continue;
+    shape.finite = true;
+    shape.nonzero = shape.nonzero || c != '0';
+  }
+  return shape;
+}
+
+// Why --strict refuses `text`, read by the dialog's rules of the five or by
+// the C reading (`ieee`), leaving `after` in the store; none if it takes it.
+std::optional<std::string> strict_reason(std::string_view text, const TypeModeInfo& info, bool ieee,
+                                         const ValueStore& after) {
+  const bool integer = info.format == nullptr;
+  std::size_t length = 0;
+  std::optional<std::string> beyond;  // a reason about the value, once the text is one number
+  if (integer && !ieee) {
+    length = integer_number_length(text);
+    if (!dialog_integer_in_range(text.substr(0, length), bits_of(info))) beyond = out_of_range(info);
+  } else if (integer) {
+    const IntegerParse p = parse_integer(text, bits_of(info), info.is_signed);
+    length = p.length;
+    if (p.out_of_range) beyond = out_of_range(info);
+  } else if (!ieee) {
+    length = decimal_number_length(text);
+    const DecimalShape shape = decimal_shape(text.substr(0, length));
+    const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(after, info.mode);
+    if (anatomy && anatomy->encoding_class == EncodingClass::Zero && shape.nonzero) beyond = "flushed to zero";
+    if (anatomy && anatomy->encoding_class == EncodingClass::Infinity && shape.finite) beyond = "overflow to infinity";
+  } else {
+    const NumberParse p = parse_number(text, *info.format);
+    length = p.length;
+    if (p.overflow) beyond = info.format->specials == Specials::NanOnly ? "overflow to NaN" : "overflow to infinity";
+    if (p.underflow) beyond = "underflow to zero";
+  }
+  if (length == 0) return "no number";
+  if (!blank(text.substr(length))) return "more than a number";
+  return beyond;
+}
+
+// --ieee for the five: the whole text as one number read as strtod reads
+// it (an integer type's: decimal or 0x hex digits, in range), stored in
+// the type's encoding.  False, and the store unchanged, for anything else.
+bool store_ieee_reading(ValueStore& store, const TypeModeInfo& info, std::string_view text) {
+  if (info.format == nullptr) {
+    const IntegerParse p = parse_integer(text, bits_of(info), info.is_signed);
+    if (p.length == 0 || !blank(text.substr(p.length)) || p.out_of_range) return false;
+    write_le(store, info.bytes, p.bits);
+    return true;
+  }
+  const NumberParse p = parse_number(text, *info.format);
+  if (p.length == 0 || !blank(text.substr(p.length))) return false;
+  write_wide(store, info.bytes, pack_wide(encode_wide(p.value, *info.format), *info.format));
+  return true;
+}
+
+}  // namespace
+
+std::string integer_range_text(const TypeModeInfo& info) {
+  const int bits = bits_of(info);
+  if (!info.is_signed) {
+    const std::uint64_t max = bits == 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
+    return "0 to " + std::to_string(max);
+  }
+  const std::uint64_t magnitude = std::uint64_t{1} << (bits - 1);
+  return "-" + std::to_string(magnitude) + " to " + std::to_string(magnitude - 1);
+}
+
+ValueEntry enter_value(ValueStore& store, TypeMode mode, std::string_view text, ValueRules rules) {
+  const TypeModeInfo& info = *type_mode_info(mode);
+  const bool ieee = rules.ieee || info.rules == TextRules::Ieee;
+  ValueStore trial = store;
+  ValueEntry entry;
+  if (rules.ieee && info.rules == TextRules::Dialog) {
+    if (!store_ieee_reading(trial, info, text)) {
+      entry.refusal = std::string(kErrorCaption);
+      if (rules.strict)
+        if (std::optional<std::string> reason = strict_reason(text, info, true, trial)) entry.refusal = std::move(reason);
+      return entry;
+    }
+    entry.outcome.updates.add(FieldId::Hex) = format_reversed(trial, info.bytes);
+    entry.outcome.updates.add(FieldId::Swapped) = format_memory_order(trial, info.bytes);
+    entry.outcome.focus = FieldId::Value;
+  } else {
+    entry.outcome = commit(trial, mode, FieldId::Value, text);
+    if (entry.outcome.error) {
+      // The Value field's own refusal; a text that passes the dialog's
+      // pre-check is never refused, so a reason can only be told for the
+      // types read as C reads them.
+      entry.refusal = std::string(kErrorCaption);
+      if (rules.strict && ieee)
+        if (std::optional<std::string> reason = strict_reason(text, info, true, trial)) entry.refusal = std::move(reason);
+      return entry;
+    }
+  }
+  if (rules.strict)
+    if (std::optional<std::string> reason = strict_reason(text, info, ieee, trial)) {
+      entry.refusal = std::move(reason);
+      return entry;
+    }
+  store = trial;
+  return entry;
+}
+
+}  // namespace quorvex
