@@ -101,10 +101,12 @@ struct Fields {
 };
 
 // What the actions print: the four texts, then the anatomy of the stored
-// bytes when --explain asks for it.
-std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, bool explain) {
-  std::string text = "Hex: " + fields.hex + "\n" + "Hex - byteswapped: " + fields.swapped + "\n" +
-                     "Value: " + fields.value + "\n" + "Type: " + fields.label + "\n";
+// bytes when --explain asks for it.  A field may hold a rejected text as it
+// was typed: on a terminal it is shown escaped.
+std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, bool explain, bool terminal) {
+  std::string text = "Hex: " + shown_text(fields.hex, terminal) + "\n" + "Hex - byteswapped: " +
+                     shown_text(fields.swapped, terminal) + "\n" + "Value: " + shown_text(fields.value, terminal) +
+                     "\n" + "Type: " + fields.label + "\n";
   if (explain) text += explain_text(store, mode);
   return text;
 }
@@ -129,13 +131,16 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
     fields.text_of(action.field) = action.text;  // as if typed into the field
     const Outcome outcome = commit(store, mode, action.field, action.text);
     if (outcome.error) {
-      // The text as the user gave it, byte for byte, as the dialog shows it.
-      env.standard_error.write(std::string(kErrorCaption) + ": " + std::string(outcome.error->view()) + "\n");
+      // The text as the user gave it, byte for byte, as the dialog shows it
+      // (escaped on a terminal).
+      env.standard_error.write(std::string(kErrorCaption) + ": " +
+                               shown_text(outcome.error->view(), env.standard_error_is_terminal) + "\n");
       status = kExitRejected;
     }
     fields.apply(outcome);
   }
-  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request.explain)));
+  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request.explain,
+                                                                   env.standard_output_is_terminal)));
 }
 
 }  // namespace

@@ -78,8 +78,7 @@ int print_version(const CliEnvironment& env) {
 int usage_error(const CliEnvironment& env, std::string_view message) {
   std::string text = "quorvex-cli: ";
   text += message;
-  text += '\n';
-  text += kHelp;
+  text += "\nTry 'quorvex-cli --help' for more information.\n";
   env.standard_error.write(text);
   return kExitTrouble;
 }
