@@ -123,9 +123,11 @@ struct Fields {
 };
 
 // What the actions print: the four texts, then the anatomy of the stored
-// bytes when --explain asks for it; with --json the same as one object.
+// bytes when --explain asks for it; with --json the same as one object.  A
+// field may hold a rejected text as it was typed: on a terminal it is shown
+// escaped (JSON escapes control bytes itself).
 std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, const ActionRequest& request,
-                        std::optional<std::string_view> committed_value) {
+                        std::optional<std::string_view> committed_value, bool terminal) {
   if (request.json) {
     std::string text;
     JsonObject object(text);
@@ -138,8 +140,9 @@ std::string result_text(const Fields& fields, const ValueStore& store, TypeMode 
     object.close();
     return text + "\n";
   }
-  std::string text = "Hex: " + fields.hex + "\n" + "Hex - byteswapped: " + fields.swapped + "\n" +
-                     "Value: " + fields.value + "\n" + "Type: " + fields.label + "\n";
+  std::string text = "Hex: " + shown_text(fields.hex, terminal) + "\n" + "Hex - byteswapped: " +
+                     shown_text(fields.swapped, terminal) + "\n" + "Value: " + shown_text(fields.value, terminal) +
+                     "\n" + "Type: " + fields.label + "\n";
   if (request.explain) text += explain_text(store, mode, committed_value);
   return text;
 }
@@ -174,7 +177,8 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
       }
       status = kExitRejected;
       if (entry.outcome.error && *entry.refusal == kErrorCaption)
-        env.standard_error.write(std::string(kErrorCaption) + ": " + std::string(entry.outcome.error->view()) + "\n");
+        env.standard_error.write(std::string(kErrorCaption) + ": " +
+                                 shown_text(entry.outcome.error->view(), env.standard_error_is_terminal) + "\n");
       else
         print_message(env, "-v " + escaped(action.text) + ": " + *entry.refusal);
       if (entry.outcome.error) fields.apply(entry.outcome);
@@ -182,13 +186,16 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
     }
     const Outcome outcome = commit(store, mode, action.field, action.text);
     if (outcome.error) {
-      // The text as the user gave it, byte for byte, as the dialog shows it.
-      env.standard_error.write(std::string(kErrorCaption) + ": " + std::string(outcome.error->view()) + "\n");
+      // The text as the user gave it, byte for byte, as the dialog shows it
+      // (escaped on a terminal).
+      env.standard_error.write(std::string(kErrorCaption) + ": " +
+                               shown_text(outcome.error->view(), env.standard_error_is_terminal) + "\n");
       status = kExitRejected;
     }
     fields.apply(outcome);
   }
-  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value)));
+  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value,
+                                                                   env.standard_output_is_terminal)));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // What quorvex-cli runs against: its three standard streams, whether the
-// terminal is on the other end of them, a clock for the progress line and
-// how many worker threads dump and encode may use.  main() fills it from the
+// terminal is on the other end of them, a clock and the terminal's width for
+// the progress line and how many worker threads dump and encode may use.  main() fills it from the
 // process; the tests fill it with strings, fake terminals and clocks.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "progress.h"
 #include "stream_io.h"
@@ -17,6 +20,7 @@ struct CliEnvironment {
   bool standard_error_is_terminal = false;
   Clock clock = monotonic_nanoseconds;
   unsigned workers = 0;  // threads besides the calling one; 0 runs all work on it
+  Columns standard_error_columns = {};  // the terminal's width, for the progress line
 };
 
 // Exit statuses.
@@ -30,6 +34,11 @@ unsigned default_workers();
 
 // Writes a message line, "quorvex-cli: " and `text`, on standard error.
 void print_message(const CliEnvironment& env, std::string_view text);
+
+// A text from the command line or a file as it goes to a stream: to a
+// terminal with its control and non-UTF-8 bytes escaped
+// (append_for_terminal), to a file or a pipe byte for byte.
+std::string shown_text(std::string_view text, bool on_terminal);
 
 // Writes `text` on standard output.  Returns 0, or kExitTrouble after a
 // message when the write failed; a closed pipe (EPIPE) stops quietly and

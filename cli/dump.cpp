@@ -254,7 +254,8 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
       [&](DumpSlot& slot) {
         slot.count = reader.read(slot.values.get(), slot.capacity, slot.first_offset);
         session.progress(reader.position());
-        return slot.count == slot.capacity;  // fewer only at the end
+        // Fewer only at the end, or while the input waits.
+        return slot.count == slot.capacity ? Filled::More : reader.stalled() ? Filled::Stalled : Filled::End;
       },
       [&](const DumpSlot& slot) { return session.write(slot.lines.view()); });
   if (written) report_end(reader, request, session);

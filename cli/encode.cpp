@@ -188,7 +188,7 @@ int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
         bool more = true;
         while (slot.count < kJobLines && (more = splitter.next(line))) slot.add(line);
         session.progress(splitter.position());
-        return more;
+        return more ? Filled::More : splitter.stalled() ? Filled::Stalled : Filled::End;
       },
       [&](const EncodeSlot& slot) { return write_slot(slot, session); });
   if (written && splitter.error() != 0) session.read_failed(splitter.error());

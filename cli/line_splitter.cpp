@@ -8,9 +8,15 @@ namespace quorvex {
 LineSplitter::LineSplitter(Input& input, std::span<char> buffer) : input_(input), buffer_(buffer) {}
 
 bool LineSplitter::next(Line& line) {
+  const bool waited = stalled_;  // told the caller once: now read, waiting if need be
+  stalled_ = false;
   for (;;) {
     if (begin_ == filled_) {
       if (at_end_) return false;
+      if (!waited && input_.would_block()) {
+        stalled_ = true;
+        return false;
+      }
       const IoResult r = input_.read(buffer_.data(), buffer_.size());
       if (r.error != 0 || r.bytes == 0) {
         at_end_ = true;

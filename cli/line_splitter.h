@@ -33,11 +33,15 @@ class LineSplitter {
   // `buffer` holds what one read brings; the splitter owns nothing.
   LineSplitter(Input& input, std::span<char> buffer);
 
-  // The next line; false at the end of the input or on a read error
-  // (error() != 0).  `line.text` stays valid until the next call.
+  // The next line; false at the end of the input, on a read error
+  // (error() != 0), or when the next line needs a read that would wait for
+  // the input (stalled()): then the next call reads, waiting if it must.
+  // `line.text` stays valid until the next call.
   bool next(Line& line);
 
   int error() const { return error_; }
+  // The last next() gave no line because the input has none ready yet.
+  bool stalled() const { return stalled_; }
   // Bytes of the input passed so far.
   std::uint64_t position() const { return position_; }
 
@@ -51,6 +55,7 @@ class LineSplitter {
   std::uint64_t number_ = 0;
   bool at_end_ = false;
   int error_ = 0;
+  bool stalled_ = false;
   // A line that began in an earlier read: its kept start, length and last byte.
   bool carrying_ = false;
   char carried_[kKeptLineBytes] = {};

@@ -1,22 +1,37 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "cli.h"
+#include "interruption.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away (| head) ends the output quietly: the write
   // fails with EPIPE instead of the signal ending the process.
   signal(SIGPIPE, SIG_IGN);
+  quorvex::install_interruption_handlers();
   quorvex::FdInput in(STDIN_FILENO);
   quorvex::FdOutput out(STDOUT_FILENO), err(STDERR_FILENO);
-  const quorvex::CliEnvironment env{
-      .standard_input = in,
-      .standard_output = out,
-      .standard_error = err,
-      .standard_output_is_terminal = isatty(STDOUT_FILENO) == 1,
-      .standard_error_is_terminal = isatty(STDERR_FILENO) == 1,
-      .clock = quorvex::monotonic_nanoseconds,
-      .workers = quorvex::default_workers(),
-  };
-  return quorvex::run_cli(argc, argv, env);
+  int status;
+  try {
+    const quorvex::CliEnvironment env{
+        .standard_input = in,
+        .standard_output = out,
+        .standard_error = err,
+        .standard_output_is_terminal = isatty(STDOUT_FILENO) == 1,
+        .standard_error_is_terminal = isatty(STDERR_FILENO) == 1,
+        .clock = quorvex::monotonic_nanoseconds,
+        .workers = quorvex::default_workers(),
+        .standard_error_columns = [] { return quorvex::terminal_columns(STDERR_FILENO); },
+    };
+    status = quorvex::run_cli(argc, argv, env);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being built is dropped; what was written stays whole.
+    err.write("quorvex-cli: memory exhausted\n");
+    status = quorvex::kExitTrouble;
+  }
+  // SIGINT, SIGTERM or SIGHUP stopped the work: end by it, as it would have.
+  quorvex::end_by_interruption();
+  return status;
 }

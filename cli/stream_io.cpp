@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "interruption.h"
+
 namespace quorvex {
 
 namespace {
@@ -20,6 +22,26 @@ void wait_for(int fd, short events) {
   pollfd p{fd, events, 0};
   while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
   }
+}
+
+// Waits until `fd` has input (or its end, or an error) to read; false when
+// a signal asked the program to stop first.
+bool wait_for_input(int fd) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {interruption_fd(), POLLIN, 0}};
+  const nfds_t count = p[1].fd >= 0 ? 2 : 1;
+  for (;;) {
+    if (interruption_signal() != 0) return false;
+    const int ready = ::poll(p, count, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return true;  // let the read tell what is wrong
+    if (p[0].revents != 0) return true;
+    if (count == 2 && p[1].revents != 0) return interruption_signal() == 0;
+  }
+}
+
+bool is_regular_file(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The bytes between the file position and the end of a regular file of
@@ -35,19 +57,34 @@ std::optional<std::uint64_t> bytes_to_end(int fd) {
 
 }  // namespace
 
-FdInput::FdInput(int fd, ReadCall read_call) : fd_(fd), read_call_(read_call ? read_call : system_read) {}
+std::optional<FileIdentity> regular_file_identity(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+FdInput::FdInput(int fd, ReadCall read_call)
+    : fd_(fd), read_call_(read_call ? read_call : system_read), may_block_(!is_regular_file(fd)) {}
 
 IoResult FdInput::read(char* buffer, std::size_t size) {
   for (;;) {
+    // A pipe or a terminal is waited for beside the signal pipe, so that a
+    // signal stops a read that may never end.
+    if (interruption_signal() != 0 || (may_block_ && !wait_for_input(fd_))) return {0, kReadInterrupted};
     const ssize_t got = read_call_(fd_, buffer, size);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_for(fd_, POLLIN);
-      continue;
-    }
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
     return {0, errno};
   }
+}
+
+bool FdInput::would_block() {
+  if (!may_block_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return ready == 0;
 }
 
 std::uint64_t FdInput::skip_without_reading(std::uint64_t count) {

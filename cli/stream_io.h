@@ -3,6 +3,8 @@
 // the stream reader and the line splitter in reads of any size and catch
 // what is written.  FdInput and FdOutput are the real thing: read(2) and
 // write(2) on a file descriptor, retried on EINTR, EAGAIN and short writes.
+// A read stops with EINTR only once SIGINT, SIGTERM or SIGHUP has asked the
+// program to stop (interruption.h), even while it waits for a pipe.
 //
 //   FdInput in(0);  char buffer[65536];
 //   IoResult r = in.read(buffer, sizeof buffer);   // r.bytes == 0 at the end
@@ -12,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +29,19 @@ struct IoResult {
   int error = 0;
 };
 
+// The error of a read that stopped because a signal asked the program to
+// stop: no message is due for it.
+inline constexpr int kReadInterrupted = EINTR;
+
+// Which file a descriptor is, to tell when the output is the input.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of `fd` when it is a regular file.
+std::optional<FileIdentity> regular_file_identity(int fd);
+
 class Input {
  public:
   virtual ~Input() = default;
@@ -37,6 +53,12 @@ class Input {
   virtual std::uint64_t skip_without_reading(std::uint64_t /*count*/) { return 0; }
   // The bytes left to read, when known beforehand (a regular file).
   virtual std::optional<std::uint64_t> remaining_size() const { return std::nullopt; }
+  // True when a read now would wait for more input (an idle pipe or
+  // terminal), so that what is formatted should be written first; never
+  // for a file.
+  virtual bool would_block() { return false; }
+  // Which regular file this is, if it is one.
+  virtual std::optional<FileIdentity> file_identity() const { return std::nullopt; }
 };
 
 class Output {
@@ -44,6 +66,8 @@ class Output {
   virtual ~Output() = default;
   // Writes all of `text`: 0, or the errno value of the failure.
   virtual int write(std::string_view text) = 0;
+  // Which regular file this is, if it is one (not a terminal or a pipe).
+  virtual std::optional<FileIdentity> file_identity() const { return std::nullopt; }
 };
 
 // The system calls, replaceable in tests to force EINTR, EAGAIN and short
@@ -58,10 +82,13 @@ class FdInput final : public Input {
   IoResult read(char* buffer, std::size_t size) override;
   std::uint64_t skip_without_reading(std::uint64_t count) override;
   std::optional<std::uint64_t> remaining_size() const override;
+  bool would_block() override;
+  std::optional<FileIdentity> file_identity() const override { return regular_file_identity(fd_); }
 
  private:
   int fd_;
   ReadCall read_call_;
+  bool may_block_;  // not a regular file: a read may wait
 };
 
 class FdOutput final : public Output {
@@ -69,6 +96,7 @@ class FdOutput final : public Output {
   // Does not own `fd`.
   explicit FdOutput(int fd, WriteCall write_call = nullptr);
   int write(std::string_view text) override;
+  std::optional<FileIdentity> file_identity() const override { return regular_file_identity(fd_); }
 
  private:
   int fd_;

@@ -19,9 +19,16 @@ bool StreamSession::open(const char* file) {
     }
     input_ = &file_input_.emplace(file_.fd());
   }
+  // Output appended to its own input would grow for as long as it is read
+  // (dump x >> x), so that is refused before anything is read, as cat does.
+  const std::optional<FileIdentity> in = input_->file_identity();
+  if (in && in == env_.standard_output.file_identity()) {
+    message(name_ + ": input file is output file", kExitTrouble);
+    return false;
+  }
   const std::optional<std::uint64_t> total = input_->remaining_size();
   progress_.emplace(env_.standard_error, env_.standard_error_is_terminal && total.has_value(), total.value_or(0),
-                    env_.clock);
+                    env_.clock, env_.standard_error_columns);
   return true;
 }
 

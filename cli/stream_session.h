@@ -20,10 +20,18 @@ namespace quorvex {
 class StreamSession {
  public:
   explicit StreamSession(const CliEnvironment& env) : env_(env) {}
+  StreamSession(const StreamSession&) = delete;
+  StreamSession& operator=(const StreamSession&) = delete;
+  // Erases the progress line also when an exception (std::bad_alloc) ends
+  // the work early.
+  ~StreamSession() {
+    if (progress_) progress_->clear();
+  }
 
   // Opens `file` (nullptr or "-": standard input) and starts the progress
-  // clock.  On failure writes one message naming it and returns false; the
-  // exit status is then kExitTrouble.
+  // clock.  On failure (also when standard output is the same regular
+  // file) writes one message naming it and returns false; the exit status
+  // is then kExitTrouble.
   bool open(const char* file);
   Input& input() { return *input_; }
   // Where the input is read to, 256 KiB.
@@ -42,8 +50,11 @@ class StreamSession {
   void message(std::string_view text, int status);
   // The same for whole message lines already built.
   void report(std::string_view lines, int status);
-  // The input could not be read on: a message naming it.
-  void read_failed(int error) { message(name_ + ": " + error_text(error), kExitTrouble); }
+  // The input could not be read on: a message naming it.  None when a
+  // signal stopped the read: the program ends by that signal.
+  void read_failed(int error) {
+    if (error != kReadInterrupted) message(name_ + ": " + error_text(error), kExitTrouble);
+  }
 
   // Erases the progress line; the exit status.
   int finish();

@@ -93,10 +93,18 @@ constexpr std::string_view kHelpStart =
 
 constexpr std::string_view kHelpEnd =
     "\n"
+    "Output goes out whenever the input waits, so that a co-process gets each\n"
+    "answer at once: (echo 1.5; sleep 5) | quorvex-cli encode prints its line now.\n"
+    "Standard output may not be the input file (dump x >> x). SIGINT, SIGTERM and\n"
+    "SIGHUP erase the progress line, write the whole lines formatted so far, and\n"
+    "end the program by that signal. On a terminal, texts from the command line\n"
+    "are shown with control and non-UTF-8 bytes escaped (\\x1b).\n"
+    "\n"
     "Exit status:\n"
     "  0  success\n"
     "  1  a text or line was rejected, or bytes were left over\n"
-    "  2  a usage error, an input that cannot be read, or a failed write\n";
+    "  2  a usage error, an input that cannot be read, an output file that is the\n"
+    "     input file, a failed write, or memory exhausted\n";
 
 // What a type is, from its row: "2 bytes, two's complement",
 // "4 bytes, binary float of 1+8+23 bits" (sign, exponent and significand
@@ -151,8 +159,7 @@ int print_version(const CliEnvironment& env) {
 int usage_error(const CliEnvironment& env, std::string_view message) {
   std::string text = "quorvex-cli: ";
   text += message;
-  text += '\n';
-  text += help_text();
+  text += "\nTry 'quorvex-cli --help' for more information.\n";
   env.standard_error.write(text);
   return kExitTrouble;
 }

@@ -27,7 +27,8 @@ int print_help(const CliEnvironment& env);
 //   Copyright (C) 2026 the Quorvex developers
 //   License: Apache License 2.0 <https://www.apache.org/licenses/LICENSE-2.0>
 int print_version(const CliEnvironment& env);
-// "quorvex-cli: MESSAGE" and the help on standard error; kExitTrouble.
+// "quorvex-cli: MESSAGE" and "Try 'quorvex-cli --help' for more
+// information." on standard error; kExitTrouble.
 int usage_error(const CliEnvironment& env, std::string_view message);
 
 // For a command line that asked for the help or the version or was wrong:

@@ -34,13 +34,22 @@ std::size_t ValueReader::read(std::uint8_t* values, std::size_t max, std::uint64
     skip_ -= skipped;
   }
   const auto n = static_cast<std::size_t>(layout_.size);
+  bool waited = stalled_;  // told the caller once: now read, waiting if need be
+  stalled_ = false;
   std::size_t got = 0;
   while (got < max && end_ == ValueEnd::Reading) {
     if (values_read_ == layout_.count) {
       end_ = ValueEnd::CountReached;
       break;
     }
-    if (begin_ == filled_ && !fill()) break;
+    if (begin_ == filled_) {
+      if (!waited && input_.would_block()) {
+        stalled_ = true;
+        break;
+      }
+      waited = false;
+      if (!fill()) break;
+    }
     const std::size_t available = filled_ - begin_;
     if (skip_ > 0) {  // the leading offset, or the rest of a record
       const auto passed = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, available));

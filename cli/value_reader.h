@@ -41,10 +41,15 @@ class ValueReader {
 
   // Copies the next values, at most `max`, n bytes each in input order, to
   // `values` (room for max * n bytes); `first_offset` gets the input offset
-  // of the first.  Returns how many; 0 only at the end (see end()).
+  // of the first.  Returns how many; 0 only at the end (see end()) or when
+  // the input has no value ready.  Fewer than `max` values come back at the
+  // end, or when the next value needs a read that would wait for the input
+  // (stalled()): then the next call reads, waiting if it must.
   std::size_t read(std::uint8_t* values, std::size_t max, std::uint64_t& first_offset);
 
   ValueEnd end() const { return end_; }
+  // The last read() stopped short because the input has no more ready yet.
+  bool stalled() const { return stalled_; }
   // For LeftOver: where the unfinished value began and how many of its
   // bytes the input holds.
   std::uint64_t left_over_offset() const { return value_offset_; }
@@ -70,6 +75,7 @@ class ValueReader {
   std::uint64_t values_read_ = 0;
   ValueEnd end_ = ValueEnd::Reading;
   int error_ = 0;
+  bool stalled_ = false;
 };
 
 }  // namespace quorvex

@@ -201,7 +201,7 @@ TEST(Dump, UsageAndInputErrorsWriteNothingOnStandardOutput) {
   struct Case {
     std::vector<std::string> args;
     std::string message;  // the first line on standard error
-    bool usage;           // followed by the usage
+    bool usage;           // followed by the pointer to --help
   };
   for (const Case& c : {
            Case{{"dump", "/nonexistent/values.bin"},
@@ -223,7 +223,8 @@ TEST(Dump, UsageAndInputErrorsWriteNothingOnStandardOutput) {
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "quorvex-cli: " + c.message + "\n");
-    EXPECT_EQ(r.err.find("\nUsage: quorvex-cli") != std::string::npos, c.usage) << c.message;
+    EXPECT_EQ(r.err, "quorvex-cli: " + c.message + "\n" +
+                         (c.usage ? "Try 'quorvex-cli --help' for more information.\n" : ""));
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
   }
 }

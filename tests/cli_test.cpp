@@ -12,6 +12,9 @@ using test::CliRun;
 
 CliRun run(const std::vector<std::string>& args) { return test::run_with(args); }
 
+// What follows the one line of a usage error.
+constexpr const char* kTryHelp = "Try 'quorvex-cli --help' for more information.\n";
+
 TEST(Cli, PrintsTheInitialValue) {
   const CliRun r = run({});
   EXPECT_EQ(r.status, 0);
@@ -62,8 +65,8 @@ TEST(Cli, UsageErrorsPrintNothingOnStandardOutput) {
     const CliRun r = run(args);
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Usage: quorvex-cli"), std::string::npos);
-    EXPECT_EQ(r.err.find('\n'), r.err.find("\nUsage:")) << "one line before the usage";
+    EXPECT_EQ(r.err.rfind("quorvex-cli: ", 0), 0u) << args[0];
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), kTryHelp) << "one line, then where to look";
   }
   EXPECT_EQ(run({"-v", std::string(34, '1')}).status, 0);
 }
@@ -143,8 +146,7 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrongInOneLine) {
     const CliRun r = run(c.args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "quorvex-cli: " + c.message + "\n");
-    EXPECT_EQ(r.err.find("Usage: quorvex-cli"), r.err.find('\n') + 1);
+    EXPECT_EQ(r.err, "quorvex-cli: " + c.message + "\n" + kTryHelp);
   }
 }
 
