@@ -1,10 +1,15 @@
 #include "anatomy_tooltip.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 
 #include "encoding_anatomy.h"
 #include "hex_text.h"
+#include "lossless_texts.h"
 
 namespace quorvex::ui {
 
@@ -37,7 +42,35 @@ QString shell_quoted(std::string_view word) {
   return quoted;
 }
 
-QString anatomy_tooltip(const ValueStore& store, TypeMode mode) {
+QString shell_word(const QString& path) {
+  for (const QChar c : path) {
+    const char16_t u = c.unicode();
+    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                       QStringView(u"/._-+,:@%").contains(c);
+    if (!plain) return shell_quoted(path.toStdString());
+  }
+  return path.isEmpty() ? QStringLiteral("''") : path;
+}
+
+QString cli_program() {
+  const QString name = QStringLiteral("quorvex-cli");
+  if (!QStandardPaths::findExecutable(name).isEmpty()) return name;
+  const QString folder = QCoreApplication::applicationDirPath();
+  for (const QString& beside : {folder + u'/' + name, folder + QStringLiteral("/../cli/") + name}) {
+    const QFileInfo file(beside);
+    if (file.isFile() && file.isExecutable()) return shell_word(QDir::cleanPath(file.absoluteFilePath()));
+  }
+  return name;
+}
+
+QString explain_command(const ValueStore& store, TypeMode mode, const QString& program) {
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (!info) return {};
+  return QStringLiteral("%1 -t %2 -x %3 --explain")
+      .arg(program, to_qstring(info->command_name), shell_quoted(format_reversed(store, info->bytes)));
+}
+
+QString anatomy_tooltip(const ValueStore& store, TypeMode mode, const QString& program) {
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
   const TypeModeInfo* info = type_mode_info(mode);
   if (!anatomy || !info) return {};
@@ -52,12 +85,17 @@ QString anatomy_tooltip(const ValueStore& store, TypeMode mode) {
     add_line(out, u"Significand", to_qstring(significand_text(*anatomy->fields)));
   }
 
-  const QString command = QStringLiteral("quorvex-cli -t %1 -x %2 --explain")
-                              .arg(to_qstring(info->command_name),
-                                   shell_quoted(format_reversed(store, info->bytes)));
+  if (const std::optional<FieldText> shortest = shortest_text(store, mode))
+    add_line(out, u"Shortest", to_qstring(shortest->view()));
+  if (const std::optional<FieldText> hex_float = hex_float_text(store, mode))
+    add_line(out, u"Hex float", to_qstring(hex_float->view()));
+
+  const QString command = explain_command(store, mode, program);
   const bool has_value = std::find(kClassesWithoutValue.begin(), kClassesWithoutValue.end(),
                                    anatomy->encoding_class) == kClassesWithoutValue.end();
   add_line(out, has_value ? u"Exact value" : u"In full", command);
+  out += u'\n';
+  out += to_qstring(kKeysLine);
   return out;
 }
 

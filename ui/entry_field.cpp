@@ -77,6 +77,8 @@ void EntryField::write_text(const QString& text) {
   setText(text);
 }
 
+QString EntryField::program_text() const { return limit_->program_text; }
+
 QString EntryField::read_text() const {
   QString read;
   std::size_t count = 0;
@@ -118,6 +120,7 @@ void EntryField::contextMenuEvent(QContextMenuEvent* event) {
         if (!trim_or_refuse(clipboard_text(QClipboard::Clipboard))) paste();
       });
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  emit context_menu_built(menu);
   menu->popup(event->globalPos());
 }
 

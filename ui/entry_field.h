@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+class QMenu;
+
 namespace quorvex::ui {
 
 // A field's text limit until the dialog sets one: the window system's
@@ -52,6 +54,14 @@ class EntryField final : public QLineEdit {
   // The field's text as the dialog reads it: its first kMaxFieldText
   // characters.
   QString read_text() const;
+
+  // The program's last text written into the field.
+  QString program_text() const;
+
+ signals:
+  // The context menu is built, the line edit's items in it, and is about
+  // to pop up: the dialog adds its own items.
+  void context_menu_built(QMenu* menu);
 
  protected:
   // The ways of pasting: each pastes what fitting_paste yields, or refuses

@@ -4,13 +4,19 @@
 //   quorvex --help       prints the usage and exits
 //   quorvex --version    prints the version and exits
 //
-// --help and --version are answered before any display is opened, so that
-// they work over ssh and in the build, which writes the man page from them.
+// The command line is read before any display is opened: --help and
+// --version answer over ssh and in the build, which writes the man page
+// from them, and a wrong option is reported with or without a display.
+// Without a display that can be opened the program says so in one line
+// and ends with status 1.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QList>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "program_entry.h"
 #include "quorvex_version.h"
@@ -45,6 +51,83 @@ bool print(std::FILE* stream, const QString& text) {
          std::fflush(stream) == 0;
 }
 
+// The options Qt's platform integration and QApplication take off the
+// command line (also with two dashes), and whether each takes a value.
+struct QtOption {
+  std::string_view name;
+  bool takes_value;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"geometry", true}, {"qwindowtitle", true}, {"title", true},
+    {"qwindowicon", true}, {"icon", true}, {"session", true}, {"qmljsdebugger", true},
+    {"style", true}, {"stylesheet", true}, {"display", true}, {"name", true}, {"visual", true},
+    {"reverse", false}, {"testability", false}, {"widgetcount", false}, {"qdevel", false},
+    {"qdebug", false}, {"sync", false}, {"nograb", false}, {"dograb", false},
+};
+
+// The arguments without Qt's options, as QApplication would leave them.
+QStringList without_qt_options(const QStringList& arguments) {
+  QStringList kept;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    QString name = argument;
+    if (i == 0 || !name.startsWith(u'-') || name == QStringLiteral("--")) {
+      kept << argument;
+      if (name == QStringLiteral("--")) {
+        kept << arguments.mid(i + 1);
+        break;
+      }
+      continue;
+    }
+    name.remove(0, name.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const QString bare = name.section(u'=', 0, 0);
+    bool taken = false;
+    for (const QtOption& option : kQtOptions) {
+      if (bare != QLatin1String(option.name.data(), static_cast<qsizetype>(option.name.size()))) continue;
+      if (!option.takes_value) {
+        taken = bare == name;
+      } else if (name.contains(u'=')) {
+        taken = true;
+      } else if (i + 1 < arguments.size()) {
+        taken = true;
+        ++i;
+      }
+      break;
+    }
+    if (!taken) kept << argument;
+  }
+  return kept;
+}
+
+// What goes wrong while the platform integration starts: its warnings are
+// held back, and a fatal failure (no display) ends the program with one
+// line instead of Qt's abort.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+QList<HeldMessage>* held_messages = nullptr;
+QtMessageHandler previous_handler = nullptr;
+
+QByteArray display_name() {
+  const QByteArray x11 = qgetenv("DISPLAY");
+  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+  if (!x11.isEmpty()) return x11;
+  if (!wayland.isEmpty()) return wayland;
+  return QByteArrayLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
+void start_up_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "quorvex: cannot open display: %s\n", display_name().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (held_messages) held_messages->append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
 QString version_text() {
   return QStringLiteral("%1 (Quorvex) %2\n" QUORVEX_COPYRIGHT "\n" QUORVEX_LICENSE "\n")
       .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
@@ -57,27 +140,40 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
   CommandLine command_line;
 
-  // A first look at the raw command line, in which Qt's own options still
-  // stand as unknown ones: --help or --version wins over them.
+  // The command line without Qt's options, read before any display is
+  // needed.  --help or --version wins over a wrong option.
   QStringList raw_arguments;
   for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
-  command_line.parser.parse(raw_arguments);
-  if (command_line.parser.isSet(command_line.help) || command_line.parser.isSet(command_line.version)) {
+  const bool parsed = command_line.parser.parse(without_qt_options(raw_arguments));
+  const bool help = command_line.parser.isSet(command_line.help);
+  if (help || command_line.parser.isSet(command_line.version)) {
     const QCoreApplication application(argc, argv);  // names the program in the usage; no display
-    if (print(stdout, command_line.parser.isSet(command_line.help) ? command_line.parser.helpText() : version_text()))
-      return 0;
+    if (print(stdout, help ? command_line.parser.helpText() : version_text())) return 0;
     std::fprintf(stderr, "quorvex: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
+    // A help that did not reach its reader is a usage failure, as in quorvex-cli.
+    return help ? 2 : 1;
   }
-
-  QApplication application(argc, argv);
-  const bool parsed = command_line.parser.parse(QCoreApplication::arguments());
   if (!parsed || !command_line.parser.positionalArguments().isEmpty()) {
+    const QCoreApplication application(argc, argv);
     const QString error =
         parsed ? QStringLiteral("Unexpected argument '%1'.").arg(command_line.parser.positionalArguments().first())
                : command_line.parser.errorText();
     print(stderr, QStringLiteral("quorvex: %1\n").arg(error) + command_line.parser.helpText());
     return 2;
+  }
+
+  QList<HeldMessage> held;
+  held_messages = &held;
+  previous_handler = qInstallMessageHandler(start_up_message);
+  QApplication application(argc, argv);
+  qInstallMessageHandler(previous_handler);
+  held_messages = nullptr;
+  for (const HeldMessage& message : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+    if (previous_handler)
+      previous_handler(message.type, context, message.text);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(message.text));
   }
   // Ties the window to the desktop file, for its name and icon in the task list.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEX_APP_ID));

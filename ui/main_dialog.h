@@ -14,8 +14,21 @@
 // Ctrl+Up and Ctrl+Down in any of them step the stored value to its
 // neighbour above or below, as committing the neighbour's Hex text would,
 // and leave the focus and the active field as they were; where there is no
-// neighbour the warning alarm sounds and nothing changes.
+// neighbour the warning alarm sounds and nothing changes.  A tooltip on the
+// screen is rewritten at once.
+//
+// F2 opens the Bits window (bits_window.h) beside the dialog, and F2 in
+// either window closes it.  It follows every outcome carried out; a bit
+// flipped there is committed as its Hex text would be.
+//
+// Each field's context menu adds the copy items (CopyKind) below the line
+// edit's own.  A menu closed without a choice gives the focus back to the
+// field that had it.
 #pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <optional>
 
 #include "commit.h"
 #include "encoding_anatomy.h"
@@ -23,10 +36,29 @@
 #include "template_dialog.h"
 
 class QLabel;
+class QMenu;
 
 namespace quorvex::ui {
 
+class BitsWindow;
 class EntryField;
+
+// The copy items of the fields' context menus, in menu order.
+enum class CopyKind { Hex, Swapped, Value, CInitializer, HexFloat, Shortest, ExactValue, ExplainCommand };
+struct CopyItem {
+  CopyKind kind;
+  const char* text;
+};
+inline constexpr CopyItem kCopyItems[] = {
+    {CopyKind::Hex, "Copy Hex"},
+    {CopyKind::Swapped, "Copy Hex - byteswapped"},
+    {CopyKind::Value, "Copy Value"},
+    {CopyKind::CInitializer, "Copy as C initializer"},
+    {CopyKind::HexFloat, "Copy hex float"},
+    {CopyKind::Shortest, "Copy shortest"},
+    {CopyKind::ExactValue, "Copy exact value"},
+    {CopyKind::ExplainCommand, "Copy --explain command"},
+};
 
 class MainDialog final : public TemplateDialog {
   Q_OBJECT
@@ -53,8 +85,24 @@ class MainDialog final : public TemplateDialog {
   const MenuBar& menu() const { return menu_; }
   FieldId active_field() const { return active_; }
 
+  // The Bits window; nullptr until it was first opened.
+  BitsWindow* bits_window() const { return bits_; }
+  // F2: opens the Bits window when it is closed, closes it when it is open.
+  void toggle_bits_window();
+  // Flips bit `bit` of the encoding and commits the new bytes as their Hex
+  // text; the focus stays where it is.
+  void flip_bit(int bit);
+
+  // What a copy item puts on the clipboard; none where it is disabled.
+  std::optional<QString> copy_text(CopyKind kind) const;
+
+  // Ends the dialog; the Bits window closes with it.
+  void done(int result) override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // An event of entry field `id` before the field sees it; true to keep it
@@ -69,8 +117,25 @@ class MainDialog final : public TemplateDialog {
   // as read, shown by an error report.
   void carry_out(const Outcome& outcome, const QString& read_text);
   void show_error_report(const QString& text);
-  // The three fields' tooltip, from the store as the type mode reads it.
+  // The three fields' tooltip, from the store as the type mode reads it;
+  // a tooltip on the screen shows the new text at once.
   void write_tooltips();
+  void add_copy_items(QMenu* menu);
+  // Puts the whole frame on the screen, at the template's position where
+  // it fits.
+  void place_on_screen();
+  // A menu of the bar opens or closes.
+  void menu_shown();
+  void menu_hidden();
+
+  QString cli_program_;
+  BitsWindow* bits_ = nullptr;
+  std::optional<FieldId> tooltip_field_;  // the field whose tooltip was last shown
+  QPoint tooltip_position_;
+  QPointer<QWidget> focus_before_menu_;
+  bool menu_chose_ = false;
+  int placement_checks_ = 0;  // moves after show that still re-check the placement
+  bool shown_ = false;
 
   EntryField* const hex_;
   EntryField* const swapped_;

@@ -1,0 +1,71 @@
+#include "bit_layout.h"
+
+#include <algorithm>
+
+namespace quorvex::ui {
+
+BitLayout bit_layout(TypeMode mode) {
+  BitLayout layout;
+  const TypeModeInfo* info = type_mode_info(mode);
+  if (!info) return layout;
+  layout.bits = 8 * info->bytes;
+  const auto add = [&layout](BitFieldKind kind, std::string_view name, int high, int low) {
+    layout.storage[layout.count++] = {kind, name, high, low};
+  };
+  const int top = layout.bits - 1;
+  const BinaryFormat* format = info->format;
+  if (!format) {
+    add(BitFieldKind::Value, "value", top, 0);
+    return layout;
+  }
+  // The fraction is the stored significand without a stored integer bit.
+  const int fraction_bits = format->precision - 1;
+  const int exponent_low = format->stored_bits();
+  add(BitFieldKind::Sign, "sign", top, top);
+  add(BitFieldKind::Exponent, "exponent", top - 1, exponent_low);
+  if (format->explicit_integer_bit) add(BitFieldKind::Integer, "integer", fraction_bits, fraction_bits);
+  add(BitFieldKind::Fraction, "fraction", fraction_bits - 1, 0);
+  return layout;
+}
+
+const BitField* field_of_bit(const BitLayout& layout, int bit) {
+  for (const BitField& field : layout.fields())
+    if (bit <= field.high && bit >= field.low) return &field;
+  return nullptr;
+}
+
+bool bit_value(const ValueStore& store, int bit) {
+  return (store.bytes[static_cast<std::size_t>(bit / 8)] >> (bit % 8) & 1) != 0;
+}
+
+ValueStore with_bit_flipped(const ValueStore& store, int bit) {
+  ValueStore flipped = store;
+  flipped.bytes[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+  return flipped;
+}
+
+std::string field_hex(const ValueStore& store, int high, int low) {
+  std::string digits;
+  const int width = high - low + 1;
+  // From the top digit, which may hold fewer than four bits.
+  for (int digit_low = low + (width - 1) / 4 * 4; digit_low >= low; digit_low -= 4) {
+    int digit = 0;
+    for (int bit = std::min(digit_low + 3, high); bit >= digit_low; --bit) digit = digit << 1 | bit_value(store, bit);
+    digits += "0123456789abcdef"[digit];
+  }
+  return digits;
+}
+
+std::string c_initializer(const ValueStore& store, int n) {
+  std::string text = "{";
+  for (int i = 0; i < n; ++i) {
+    const unsigned byte = store.bytes[static_cast<std::size_t>(i)];
+    text += i == 0 ? " 0x" : ", 0x";
+    text += "0123456789abcdef"[byte >> 4];
+    text += "0123456789abcdef"[byte & 15];
+  }
+  text += " }";
+  return text;
+}
+
+}  // namespace quorvex::ui
