@@ -17,11 +17,11 @@ namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Explain, Help, Version };
+enum ActionOption { Type, Hex, Swapped, Value, Explain, Help, Version, ListTypes };
 constexpr OptionSpec kActionOptions[] = {
     {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
     {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    {Version, 0, "version", false},  {ListTypes, 0, "list-types", false},
 };
 
 struct Subcommand {
@@ -40,7 +40,8 @@ struct Action {
 
 struct ActionRequest {
   std::vector<Action> actions;
-  bool explain = false;  // --explain, wherever it stands
+  bool explain = false;     // --explain, wherever it stands
+  bool list_types = false;  // --list-types: only the type names
 };
 
 // Parses the whole command line before anything runs, so that a usage
@@ -54,6 +55,7 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
     switch (o.id) {
       case Help: return Shown::Help;
       case Version: return Shown::Version;
+      case ListTypes: return ActionRequest{{}, false, true};
       case Explain: request.explain = true; break;
       case Type:
         if (const std::optional<TypeMode> mode = type_mode_named(argument))
@@ -100,6 +102,17 @@ struct Fields {
   }
 };
 
+// Every name -t accepts, one a line, in table order: each command name,
+// then its alias where it has one (for shell completion).
+std::string type_names_text() {
+  std::string text;
+  for (const TypeModeInfo& info : kAllTypeModes) {
+    text.append(info.command_name).append("\n");
+    if (!info.alias.empty()) text.append(info.alias).append("\n");
+  }
+  return text;
+}
+
 // What the actions print: the four texts, then the anatomy of the stored
 // bytes when --explain asks for it.
 std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, bool explain) {
@@ -112,6 +125,8 @@ std::string result_text(const Fields& fields, const ValueStore& store, TypeMode 
 int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
   const auto parsed = parse(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
+
+  if (std::get<ActionRequest>(parsed).list_types) return write_standard_output(env, type_names_text());
 
   ValueStore store = initial_store();
   TypeMode mode = kInitialTypeMode;

@@ -32,6 +32,7 @@ constexpr std::string_view kHelp =
   "                        the exact value and the Hex texts of the neighbours\n"
     "  -h, --help            show this help and exit\n"
     "      --version         show the version and exit\n"
+    "      --list-types      list every type name -t accepts, one a line, and exit\n"
     "Each TEXT holds at most 34 characters. An argument follows its option as the\n"
     "next word or joined to it (-tfloat, --type=float); a long option may be\n"
     "shortened while it stays unambiguous (--ty float); -- ends the options.\n"
