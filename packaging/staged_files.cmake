@@ -1,5 +1,22 @@
-# CPack runs this after installing into its staging folder and before it
-# builds the package: every file and folder there gets the time
+# CPack runs this after installing (and stripping) into its staging folder
+# and before it builds the package.
+#
+# The programs lose their .comment section (the compilers' version texts),
+# as dh_strip does for Debian's packages.
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(file IN LISTS files)
+  if(NOT IS_SYMLINK "${file}")
+    file(READ "${file}" magic LIMIT 4 HEX)
+    if(magic STREQUAL "7f454c46")
+      execute_process(COMMAND "${CPACK_QUORVEX_STRIP}" --remove-section=.comment "${file}" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "cannot remove the .comment section of ${file}")
+      endif()
+    endif()
+  endif()
+endforeach()
+
+# Every file and folder there gets the time
 # SOURCE_DATE_EPOCH, as set in the environment, else the time of the
 # source tree's last commit, else midnight of the release date, so that
 # two builds of one commit give the same bytes.
