@@ -138,8 +138,7 @@ shown() {  # shown COMMAND...: its status, its output indented (hints show but d
 check "desktop-file-validate" shown desktop-file-validate "$desktop"
 check "the source desktop file is the one installed" cmp -s "ui/$app_id.desktop" "$desktop"
 check "appstreamcli validate --no-net --pedantic" \
-  no_remarks appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml
-share/zsh/vendor-completions/_quorvex-cli"
+  no_remarks appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml"
 check "appstreamcli validate-tree --no-net --pedantic" no_remarks appstreamcli validate-tree --no-net --pedantic "$root"
 
 echo "== man pages"
