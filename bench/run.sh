@@ -16,7 +16,9 @@ repetitions=${REPETITIONS:-7}
 ui=OFF
 [ -f "$root/ui/CMakeLists.txt" ] && ui=ON
 
-# The bench preset, in the folder asked for.
+# The libraries the benchmarks compare with, then the bench preset, in the
+# folder asked for.
+"$root/scripts/install-deps" --bench
 (cd "$root" && cmake --preset bench -B "$build" -DQUORVEX_BUILD_UI=$ui >/dev/null)
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 

@@ -19,11 +19,12 @@ namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, Help, Version };
+enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, Help, Version, ListTypes };
 constexpr OptionSpec kActionOptions[] = {
     {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
     {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Strict, 0, "strict", false},
     {Json, 0, "json", false},    {Help, 'h', "help", false},      {Version, 0, "version", false},
+    {ListTypes, 0, "list-types", false},
 };
 
 struct Subcommand {
@@ -42,9 +43,10 @@ struct Action {
 
 struct ActionRequest {
   std::vector<Action> actions;
-  bool explain = false;  // --explain, wherever it stands
-  bool strict = false;   // --strict, the same
-  bool json = false;     // --json, the same
+  bool explain = false;     // --explain, wherever it stands
+  bool strict = false;      // --strict, the same
+  bool json = false;        // --json, the same
+  bool list_types = false;  // --list-types: only the type names
 };
 
 // The longest text a field takes from the command line in `mode`: the
@@ -66,6 +68,7 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
     switch (o.id) {
       case Help: return Shown::Help;
       case Version: return Shown::Version;
+      case ListTypes: return ActionRequest{.list_types = true};
       case Explain: request.explain = true; break;
       case Strict: request.strict = true; break;
       case Json: request.json = true; break;
@@ -122,6 +125,17 @@ struct Fields {
   }
 };
 
+// Every name -t accepts, one a line, in table order: each command name,
+// then its alias where it has one (for shell completion).
+std::string type_names_text() {
+  std::string text;
+  for (const TypeModeInfo& info : kAllTypeModes) {
+    text.append(info.command_name).append("\n");
+    if (!info.alias.empty()) text.append(info.alias).append("\n");
+  }
+  return text;
+}
+
 // What the actions print: the four texts, then the anatomy of the stored
 // bytes when --explain asks for it; with --json the same as one object.  A
 // field may hold a rejected text as it was typed: on a terminal it is shown
@@ -150,6 +164,8 @@ std::string result_text(const Fields& fields, const ValueStore& store, TypeMode 
 int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
   const auto parsed = parse(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
+
+  if (std::get<ActionRequest>(parsed).list_types) return write_standard_output(env, type_names_text());
 
   ValueStore store = initial_store();
   TypeMode mode = kInitialTypeMode;

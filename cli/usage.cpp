@@ -47,6 +47,7 @@ constexpr std::string_view kHelpStart =
     "                        \"class\", \"sign\", ... \"error\" for the lines shown\n"
     "  -h, --help            show this help and exit\n"
     "      --version         show the version and exit\n"
+    "      --list-types      list every type name -t accepts, one a line, and exit\n"
     "Each TEXT holds at most 34 characters for the five types of the dialog (short\n"
     "to long-double), 256 for the others. An argument follows its option as the\n"
     "next word or joined to it (-tfloat, --type=float); a long option may be\n"

@@ -155,7 +155,7 @@ ValueStore stored(const Extended& x) {
 }
 
 TEST(ExtendedConversion, Examples) {
-  struct Case { const char* text; std::array<std::uint8_t, 16> bytes; };
+  struct Case { const char* text; std::array<std::uint8_t, 16> bytes; };  // bytes 10 to 15 stay 0
   for (const Case& c : {
            Case{"0.1", {0xcd, 0xcc, 0xcc, 0xcc, 0xcc, 0xcc, 0xcc, 0xcc, 0xfb, 0x3f}},
            {"2.718281828459045", {0x5d, 0x46, 0xbb, 0xa2, 0x58, 0x54, 0xf8, 0xad, 0x00, 0x40}},

@@ -1,8 +1,6 @@
 // The public decimal -> double vectors: 16,505 texts of at most 34
-// characters with their correctly rounded bits, read from the folder that
-// QUORVEX_TESTDATA_DIR names (the shared test data beside the checkout).
-// The build compiles this test only where the file is there and says so
-// loudly where it is not, so it never passes without reading the vectors.
+// characters with their correctly rounded bits, read from tests/data/
+// (QUORVEX_TESTDATA_DIR); a missing or short file fails the test.
 #include <gtest/gtest.h>
 
 #include <cstdint>

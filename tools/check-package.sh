@@ -12,14 +12,21 @@
 #     appstreamcli validate --no-net --pedantic without a single remark, alone
 #     and with the installed tree (desktop file, icons);
 #   - the man pages give whatis a line and groff no warning, name every
-#     option of --help, and have the sections that --help cannot give.
+#     option of --help, and have the sections that --help cannot give;
+#   - lintian --pedantic -I finds no error and no warning, and no
+#     information tag that packaging/lintian-info-tags does not explain;
+#   - hardening-check passes on both installed programs;
+#   - the shell completions are where each shell looks, zsh and fish read
+#     them, and fish completes from them;
+#   - the .deb is reproducible: a second build in another folder from the
+#     same commit gives the same bytes.
 #
 #   tools/check-package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps
-tools/ensure-packages appstream desktop-file-utils dpkg-dev binutils man-db groff-base
+scripts/install-deps --tests
+tools/ensure-packages appstream desktop-file-utils dpkg-dev binutils man-db groff-base lintian devscripts zsh fish
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset default >/dev/null
 cmake --build --preset default
@@ -30,16 +37,21 @@ app_id=$(sed -n 's/^set(QUORVEX_APP_ID \([^ )]*\))$/\1/p' CMakeLists.txt)
 expected="bin/quorvex
 bin/quorvex-cli
 share/applications/$app_id.desktop
+share/bash-completion/completions/quorvex-cli
 share/doc/quorvex/LICENSE
 share/doc/quorvex/README.md
+share/doc/quorvex/changelog.Debian.gz
+share/doc/quorvex/changelog.gz
 share/doc/quorvex/copyright
+share/fish/vendor_completions.d/quorvex-cli.fish
 share/icons/hicolor/128x128/apps/quorvex.png
 share/icons/hicolor/32x32/apps/quorvex.png
 share/icons/hicolor/48x48/apps/quorvex.png
 share/icons/hicolor/scalable/apps/quorvex.svg
 share/man/man1/quorvex-cli.1.gz
 share/man/man1/quorvex.1.gz
-share/metainfo/$app_id.metainfo.xml"
+share/metainfo/$app_id.metainfo.xml
+share/zsh/vendor-completions/_quorvex-cli"
 
 passed=0
 failed=0
@@ -139,6 +151,69 @@ for program in quorvex quorvex-cli; do
     "EXIT STATUS" EXAMPLES "SEE ALSO"
   check "$program(1) names every option of --help" names_every_option "$page" "$root/usr/bin/$program"
 done
+
+echo "== lintian"
+lintian_clean() {  # no error or warning tag, no other tag unexplained in packaging/lintian-info-tags
+  local out tags unexplained
+  out=$(lintian --pedantic -I --fail-on none "$deb" 2>/dev/null) || { echo "  lintian failed"; return 1; }
+  [ -z "$out" ] || echo "$out" | sed 's/^/  /'
+  tags=$(sed -n 's/^[EWIPX]: quorvex[^:]*: //p' <<<"$out")
+  if grep -qE '^[EW]: ' <<<"$out"; then
+    echo "  lintian found errors or warnings"
+    return 1
+  fi
+  unexplained=$(grep -vxFf <(grep -v -e '^#' -e '^$' packaging/lintian-info-tags) <<<"$tags" || true)
+  [ -z "$unexplained" ] || { echo "  not explained in packaging/lintian-info-tags:"; echo "$unexplained" | sed 's/^/    /'; false; }
+}
+check "lintian --pedantic: no error, no warning, every other tag explained" lintian_clean
+# The Debian changelog is the one made from NEWS: its first entry is this version.
+check "the Debian changelog begins with quorvex ($version-1)" \
+  first_line_is "quorvex ($version-1) unstable; urgency=medium" zcat "$root/usr/share/doc/quorvex/changelog.Debian.gz"
+
+echo "== hardening-check"
+# Control-flow protection is left out of the check: -fcf-protection is
+# built in, but Debian 12's C start files carry no CET marking, so no
+# program linked here (/usr/bin/ls neither) gets the property it looks for.
+for program in quorvex quorvex-cli; do
+  check "hardening-check $program" shown hardening-check --nocfprotection "$root/usr/bin/$program"
+done
+
+echo "== shell completions"
+check "zsh reads _quorvex-cli" zsh -n "$root/usr/share/zsh/vendor-completions/_quorvex-cli"
+check "fish reads quorvex-cli.fish" fish --no-execute "$root/usr/share/fish/vendor_completions.d/quorvex-cli.fish"
+check "bash reads quorvex-cli" bash -n "$root/usr/share/bash-completion/completions/quorvex-cli"
+fish_completes() {  # fish_completes LINE EXPECTED...: fish offers each EXPECTED for LINE
+  local out want
+  out=$(PATH=$root/usr/bin:$PATH fish --no-config -c \
+        "set fish_complete_path $root/usr/share/fish/vendor_completions.d; complete -C '$1'" | cut -f1)
+  shift
+  for want in "$@"; do
+    grep -qxF -- "$want" <<<"$out" || { echo "  fish does not offer $want:"; echo "$out" | sed 's/^/    /'; return 1; }
+  done
+}
+check "fish: quorvex-cli du<TAB>" fish_completes "quorvex-cli du" dump
+check "fish: quorvex-cli dump -t <TAB>" fish_completes "quorvex-cli dump -t " short long-double half quad
+check "fish: quorvex-cli --ty<TAB>" fish_completes "quorvex-cli --ty" --type
+check "fish: quorvex-cli encode --<TAB>" fish_completes "quorvex-cli encode --" --raw --strict --ieee --type
+
+echo "== the .deb is reproducible"
+# A second build of the programs and the package from the same commit, in
+# another folder (so that build paths would show): the same bytes.
+second=build-reproduced
+cmake --preset default -B "$second" -DQUORVEX_BUILD_TESTS=OFF >/dev/null
+cmake --build "$second" >"$work/second.log" 2>&1 || { tail -n 30 "$work/second.log"; exit 1; }
+rm -f "$second"/quorvex_*.deb
+(cd "$second" && cpack -G DEB) >"$work/cpack2.log" 2>&1 || { cat "$work/cpack2.log"; exit 1; }
+same_deb() {
+  cmp -s "$deb" "$1" && return 0
+  echo "  $deb and $1 differ:"
+  mkdir -p "$work/a" "$work/b"
+  dpkg-deb -R "$deb" "$work/a"
+  dpkg-deb -R "$1" "$work/b"
+  diff -r "$work/a" "$work/b" | sed 's/^/    /' | head -n 20
+  false
+}
+check "two builds from one commit make the same .deb" same_deb "$(ls "$second"/quorvex_*.deb)"
 
 echo "package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -5,7 +5,9 @@
 # of that build and of a native one (build-ARCH/host/) over
 # tools/cli-corpus.txt (with --explain) and over the dump and encode cases
 # of tools/compare-streams.sh: standard output, standard error and exit
-# status must be the same, byte for byte.
+# status must be the same, byte for byte.  The cross build's cmake --install
+# tree must hold quorvex-cli's man page (help2man reads the native build's
+# program) and the theme icons.
 #   aarch64   little-endian, long double not the x87 format
 #   s390x     big-endian: the byte order of the host is not the store's
 #
@@ -26,10 +28,12 @@ sysroot=/usr/$arch-linux-gnu  # the target's C and C++ libraries, for qemu
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$CMAKE_BUILD_PARALLEL_LEVEL}
-cmake --preset "$arch" >/dev/null
-cmake --build --preset "$arch"
+# The native build first: the cross build's man page is written from its
+# quorvex-cli.
 cmake --preset "$arch-host" >/dev/null
 cmake --build --preset "$arch-host"
+cmake --preset "$arch" >/dev/null
+cmake --build --preset "$arch"
 
 cli=build-$arch/cli/quorvex-cli
 if ! readelf -h "$cli" | grep -q "Machine:.*$machine"; then
@@ -43,6 +47,24 @@ locales=$PWD/build-$arch/locale
 mkdir -p "$locales"
 localedef -c --no-archive --"$endian"-endian -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
 export LOCPATH=$locales
+
+echo "== cmake --install of the $arch build: the program, its man page, the theme icons"
+installed=$(mktemp -d)
+trap 'rm -rf "$installed"' EXIT
+cmake --install "build-$arch" --prefix "$installed" >/dev/null
+missing=0
+for file in bin/quorvex-cli share/man/man1/quorvex-cli.1.gz share/icons/hicolor/32x32/apps/quorvex.png \
+            share/icons/hicolor/48x48/apps/quorvex.png share/icons/hicolor/128x128/apps/quorvex.png \
+            share/icons/hicolor/scalable/apps/quorvex.svg share/bash-completion/completions/quorvex-cli; do
+  [ -s "$installed/$file" ] || { echo "FAILED: the $arch install tree has no $file"; missing=1; }
+done
+# The page is the native program's, and names what its --help names.
+if [ -s "$installed/share/man/man1/quorvex-cli.1.gz" ]; then
+  zcat "$installed/share/man/man1/quorvex-cli.1.gz" | grep -q -- 'list\\-types' ||
+    { echo "FAILED: the $arch man page does not describe --list-types"; missing=1; }
+fi
+[ "$missing" -eq 0 ] || exit 1
+echo "man page and theme icons installed"
 
 echo "== core and CLI tests under qemu-$arch"
 ctest --preset "$arch"

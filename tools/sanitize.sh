@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps
+scripts/install-deps --tests
 tools/ensure-packages g++ cmake make
 
 # AddressSanitizer writes each process's reports to a file of its own, so

@@ -1,11 +1,15 @@
-// The theme icons as the build wrote them: each shows the drawing of its XPM
-// image, pixel for pixel at its scale, on a light plate that fills the space
-// around the drawing, so that the black drawing shows on a dark panel.  The
-// SVG is rendered by Qt's SVG renderer at several sizes.
+// The theme icons, as kept in ui/icons/ (and installed) and as the build
+// renders them: each shows the drawing of its XPM image, pixel for pixel at
+// its scale, on a light plate that fills the space around the drawing, so
+// that the black drawing shows on a dark panel.  The SVG is rendered by
+// Qt's SVG renderer at several sizes.  The kept icons are the rendered
+// ones: the same pixels, the same SVG text.
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -40,23 +44,26 @@ class ThemeIconsTest : public QObject {
 
  private slots:
   void drawing_on_a_plate_data() {
-    QTest::addColumn<QString>("icon");  // below the icon folder; an SVG is rendered
+    QTest::addColumn<QString>("file");  // an SVG is rendered
     QTest::addColumn<QString>("xpm");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("scale");  // icon pixels per drawing pixel
-    QTest::newRow("32x32 PNG") << "32x32/apps/quorvex.png" << "icon_107_32.xpm" << 32 << 1;
-    QTest::newRow("48x48 PNG") << "48x48/apps/quorvex.png" << "icon_107_40.xpm" << 48 << 1;
-    QTest::newRow("128x128 PNG") << "128x128/apps/quorvex.png" << "icon_107_32.xpm" << 128 << 4;
-    QTest::newRow("SVG at 32") << "scalable/apps/quorvex.svg" << "icon_107_32.xpm" << 32 << 1;
-    QTest::newRow("SVG at 128") << "scalable/apps/quorvex.svg" << "icon_107_32.xpm" << 128 << 4;
-    QTest::newRow("SVG at 256") << "scalable/apps/quorvex.svg" << "icon_107_32.xpm" << 256 << 8;
+    for (const auto& [folder, name] : {std::pair{QUORVEX_ICON_DIR, "kept"}, std::pair{QUORVEX_RENDERED_ICON_DIR, "rendered"}}) {
+      const QString at = QString::fromUtf8(folder) + QLatin1Char('/');
+      const auto row = [name](const char* what) -> QTestData& { return QTest::addRow("%s %s", name, what); };
+      row("32x32 PNG") << at + "32x32/apps/quorvex.png" << "icon_107_32.xpm" << 32 << 1;
+      row("48x48 PNG") << at + "48x48/apps/quorvex.png" << "icon_107_40.xpm" << 48 << 1;
+      row("128x128 PNG") << at + "128x128/apps/quorvex.png" << "icon_107_32.xpm" << 128 << 4;
+      row("SVG at 32") << at + "scalable/apps/quorvex.svg" << "icon_107_32.xpm" << 32 << 1;
+      row("SVG at 128") << at + "scalable/apps/quorvex.svg" << "icon_107_32.xpm" << 128 << 4;
+      row("SVG at 256") << at + "scalable/apps/quorvex.svg" << "icon_107_32.xpm" << 256 << 8;
+    }
   }
   void drawing_on_a_plate() {
-    QFETCH(QString, icon);
+    QFETCH(QString, file);
     QFETCH(QString, xpm);
     QFETCH(int, size);
     QFETCH(int, scale);
-    const QString file = QStringLiteral(QUORVEX_ICON_DIR "/") + icon;
     const QImage image = (file.endsWith(QLatin1String(".svg")) ? rendered(file, size) : QImage(file))
                              .convertToFormat(QImage::Format_ARGB32);
     const QImage drawing = QImage(QStringLiteral(QUORVEX_XPM_DIR "/") + xpm).convertToFormat(QImage::Format_ARGB32);
@@ -88,6 +95,30 @@ class ThemeIconsTest : public QObject {
           }
         }
       }
+    }
+  }
+
+  // The kept icons are the rendered ones: a changed drawing or renderer
+  // asks for cmake --build build --target update_theme_icons.
+  void kept_icons_are_the_rendered_ones_data() {
+    QTest::addColumn<QString>("icon");
+    for (const char* icon : {"32x32/apps/quorvex.png", "48x48/apps/quorvex.png", "128x128/apps/quorvex.png",
+                             "scalable/apps/quorvex.svg"})
+      QTest::newRow(icon) << QString::fromLatin1(icon);
+  }
+  void kept_icons_are_the_rendered_ones() {
+    QFETCH(QString, icon);
+    const QString kept = QStringLiteral(QUORVEX_ICON_DIR "/") + icon;
+    const QString rendered = QStringLiteral(QUORVEX_RENDERED_ICON_DIR "/") + icon;
+    if (icon.endsWith(QLatin1String(".svg"))) {
+      QFile a(kept), b(rendered);
+      QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+      QCOMPARE(a.readAll(), b.readAll());
+    } else {
+      const QImage a = QImage(kept).convertToFormat(QImage::Format_ARGB32);
+      const QImage b = QImage(rendered).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY(!a.isNull() && !b.isNull());
+      QVERIFY2(a == b, qPrintable(kept + QStringLiteral(" differs from ") + rendered));
     }
   }
 };

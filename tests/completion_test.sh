@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The bash completion of quorvex-cli, run in bash as the shell runs it on
+# TAB: COMP_WORDS and COMP_CWORD as bash splits the line (COMP_WORDBREAKS
+# makes "--type=" three words), then the function that `complete` names.
+# The type names must be the ones the program accepts, and every option
+# that --help names in a form must be offered in that form.
+#
+#   completion_test.sh COMPLETION_FILE QUORVEX_CLI [EMULATOR...]
+set -uo pipefail
+completion_file=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# quorvex-cli on PATH, as the user has it (through the emulator in a cross build).
+mkdir -p "$work/bin"
+{ echo '#!/bin/sh'; printf 'exec'; printf " '%s'" "$@"; echo ' "$@"'; } >"$work/bin/quorvex-cli"
+chmod +x "$work/bin/quorvex-cli"
+export PATH=$work/bin:$PATH
+
+source "$completion_file"
+function=$(complete -p quorvex-cli 2>/dev/null | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+[ -n "$function" ] || { echo "FAILED: the file registers no completion function for quorvex-cli"; exit 1; }
+
+# candidates WORD...: the completion of the line whose words are WORD...
+# (the last one being completed), one candidate a line, sorted.
+candidates() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMP_LINE="$*"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  "$function" quorvex-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | LC_ALL=C sort
+}
+expect() {  # expect "EXPECTED LINES" WORD...
+  local expected=$1 got
+  shift
+  got=$(candidates "$@")
+  [ "$got" = "$(LC_ALL=C sort <<<"$expected" | sed '/^$/d')" ] ||
+    fail "quorvex-cli ${*:2}<TAB>: got [$(echo $got)], expected [$(echo $expected)]"
+}
+
+types=$(quorvex-cli --list-types) || fail "quorvex-cli --list-types failed"
+# Every name offered must be one that -t takes, in each form.
+for name in $types; do
+  quorvex-cli -t "$name" >/dev/null 2>&1 || fail "quorvex-cli -t $name is refused"
+  quorvex-cli dump -t "$name" </dev/null >/dev/null 2>&1 || fail "quorvex-cli dump -t $name is refused"
+done
+for known in short long-double half binary128; do
+  grep -qx "$known" <<<"$types" || fail "--list-types does not name $known"
+done
+
+# The three of the README and the issue.
+expect "dump" quorvex-cli du
+expect "$types" quorvex-cli dump -t ""
+expect "--type=" quorvex-cli --ty
+# Subcommands, type names in every spelling, option arguments.
+expect $'dump\nencode' quorvex-cli ""
+expect "encode" quorvex-cli en
+expect "$types" quorvex-cli -t ""
+expect "$types" quorvex-cli --type = ""
+expect "$types" quorvex-cli encode --ty ""
+expect "$(grep '^float' <<<"$types")" quorvex-cli -v 1 --type = fl
+expect "long-double" quorvex-cli -t long-
+expect $'view\nshortest\nexact\nhex' quorvex-cli dump --value = ""
+expect "shortest" quorvex-cli dump --val = s
+expect "" quorvex-cli -x ""
+expect "" quorvex-cli --value = ""
+expect "" quorvex-cli dump --stride ""
+expect "" quorvex-cli --explain ""
+expect $'--value=\n--version' quorvex-cli --v
+expect $'--big-endian' quorvex-cli dump --bi
+expect $'--ieee' quorvex-cli encode --ie
+expect "" quorvex-cli --ieee
+# Files where a FILE goes, and after "--".
+mkdir -p "$work/files/sub"
+touch "$work/files/values.bin" "$work/files/-odd.txt"
+expect "$work/files/values.bin" quorvex-cli dump -t float "$work/files/va"
+expect "$work/files/values.bin" quorvex-cli encode "$work/files/v"
+expect "$work/files/-odd.txt" quorvex-cli dump -- "$work/files/-"
+expect "$work/files/sub" quorvex-cli encode --raw "$work/files/s"
+expect "" quorvex-cli -v 1 "$work/files/va"
+
+# Every option that --help names in a form is offered there.
+help=$(quorvex-cli --help)
+section_options() {  # the options named in the --help section that begins with $1
+  awk -v start="$1" 'index($0, start) == 1 {on = 1; next} /^$/ {on = 0} on' <<<"$help" |
+    grep -oE '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]*//' | sort -u
+}
+for form in "Actions:" "dump:" "encode:"; do
+  words=(quorvex-cli)
+  [ "$form" = "dump:" ] && words+=(dump)
+  [ "$form" = "encode:" ] && words+=(encode)
+  offered=$(candidates "${words[@]}" - | sed 's/=$//')
+  options=$(section_options "$form")
+  [ -n "$options" ] || fail "no options found in the $form section of --help"
+  for option in $options; do
+    grep -qxF -- "$option" <<<"$offered" || fail "${words[*]} -<TAB> does not offer $option"
+  done
+done
+
+[ "$failed" -eq 0 ] && echo "bash completion: all cases passed"
+exit "$failed"
