@@ -68,7 +68,11 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
     switch (o.id) {
       case Help: return Shown::Help;
       case Version: return Shown::Version;
-      case ListTypes: return ActionRequest{.list_types = true};
+      case ListTypes: {
+        ActionRequest listing;
+        listing.list_types = true;
+        return listing;
+      }
       case Explain: request.explain = true; break;
       case Strict: request.strict = true; break;
       case Json: request.json = true; break;

@@ -95,6 +95,22 @@ std::string with_article(std::string_view name) {
   return (name.starts_with("i") ? "an " : "a ") + std::string(name);
 }
 
+// The shortest or hex text of the value in `store`, if it has one.
+std::optional<FieldText> lossless_of(const ValueStore& store, TypeMode mode, ValueColumn column) {
+  return column == ValueColumn::Shortest ? shortest_text(store, mode) : hex_float_text(store, mode);
+}
+
+// The canonical encoding of the value an x87 pseudo-denormal, unnormal or
+// pseudo-zero denotes: a step away and back, since the steps go from the
+// value the bits denote (towards zero last, so that a zero keeps its sign).
+std::optional<ValueStore> canonical_encoding(const ValueStore& store, bool negative) {
+  const StepDirection away = negative ? StepDirection::Down : StepDirection::Up;
+  const StepDirection back = negative ? StepDirection::Up : StepDirection::Down;
+  if (const std::optional<ValueStore> step = neighbour(store, TypeMode::LongDouble, away))
+    return neighbour(*step, TypeMode::LongDouble, back);
+  return std::nullopt;
+}
+
 // The value column's text when it is not the Value field's: `exact` holds
 // it when it is an exact decimal text.
 std::string_view lossless_text(const ValueStore& store, TypeMode mode, ValueColumn column, FieldText& text,
@@ -103,16 +119,28 @@ std::string_view lossless_text(const ValueStore& store, TypeMode mode, ValueColu
     text = value_text(store, mode, LongDoubleText::Selection);  // the integer in decimal
     return text.view();
   }
-  if (column != ValueColumn::Exact) {
-    if (std::optional<FieldText> t = column == ValueColumn::Shortest ? shortest_text(store, mode) : hex_float_text(store, mode)) {
-      text = *t;
-      return text.view();
-    }
+  if (column == ValueColumn::Exact) {
+    if (const std::optional<std::string_view> digits = exact_decimal(store, mode, exact)) return *digits;
+  } else if (std::optional<FieldText> t = lossless_of(store, mode, column)) {
+    text = *t;
+    return text.view();
   }
-  if (const std::optional<std::string_view> digits = exact_decimal(store, mode, exact)) return *digits;
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
-  if (anatomy && anatomy->encoding_class == EncodingClass::Infinity) return anatomy->sign ? "-inf" : "inf";
-  return "nan";
+  if (!anatomy) return "nan";
+  switch (anatomy->encoding_class) {
+    case EncodingClass::Infinity: return anatomy->sign ? "-inf" : "inf";
+    case EncodingClass::PseudoDenormal:
+    case EncodingClass::Unnormal:
+    case EncodingClass::PseudoZero:
+      if (const std::optional<ValueStore> canonical = canonical_encoding(store, anatomy->sign))
+        if (std::optional<FieldText> t = lossless_of(*canonical, mode, column)) {
+          text = *t;
+          return text.view();
+        }
+      break;
+    default: break;
+  }
+  return "nan";  // the NaNs, and the pseudo-infinities and pseudo-NaNs the 387 reads as NaNs
 }
 
 Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
@@ -194,12 +222,9 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 
 std::size_t max_dump_line(TypeMode mode, const DumpFormat& format) {
   const TypeModeInfo& info = *type_mode_info(mode);
-  // The longest value text: a field's, or an exact decimal's where one can
-  // be written (an x87 pseudo-encoding's stands in for its shortest and hex texts).
-  std::size_t value = FieldText::kCapacity;
-  if (info.format != nullptr &&
-      (format.value == ValueColumn::Exact || (format.value != ValueColumn::View && info.mode == TypeMode::LongDouble)))
-    value = kMaxExactDecimal;
+  // The longest value text: a field's, or for --value=exact an exact decimal's.
+  const std::size_t value =
+      info.format != nullptr && format.value == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
   const auto hex = static_cast<std::size_t>(3 * info.bytes - 1);
   if (format.json)  // {"offset":N,"hex":"..","value":"..","class":".."} and the LF; no text needs escapes
     return 2 + 9 + 20 + 8 + hex + 12 + value + 12 + kMaxClassName + 2;

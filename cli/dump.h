@@ -34,9 +34,9 @@ inline constexpr std::size_t kMaxClassName = 15;
 //   Hex       the C99 hexadecimal float (%a, %La, %Qa)
 // For the last three: integers in decimal; infinities "inf" and "-inf",
 // NaNs (and the x87 pseudo-infinities and pseudo-NaNs, which the 387 reads
-// as NaNs) "nan"; the x87 pseudo-denormals, unnormals and pseudo-zeros,
-// which have neither a shortest nor a hex text of their own, their exact
-// value.
+// as NaNs) "nan"; the x87 pseudo-denormals, unnormals and pseudo-zeros
+// the texts of the value their bits denote (which read back to that
+// value's canonical encoding).
 enum class ValueColumn { View, Shortest, Exact, Hex };
 
 struct DumpFormat {

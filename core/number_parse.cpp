@@ -102,12 +102,6 @@ WideValue decimal_exact(bool negative, uint128 digits, int exponent10, bool stic
 // Significant digits kept in one 128-bit word: 10^38 < 2^127.
 constexpr int kWordDigits = 38;
 
-uint128 power_of_ten(int n) {
-  uint128 p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-
 /* The bracket of digits x 10^e between 128-bit bounds (as the 64-bit
    formats' fast step does): W = digits x 2^a normalised to its top bit,
    5^e in [P, P + 3) x 2^pe, so digits x 10^e lies in [W P, W (P + 3)) x

@@ -25,6 +25,8 @@ from fractions import Fraction
 
 CLI = sys.argv[1:]
 failures = []
+if hasattr(sys, "set_int_max_str_digits"):
+    sys.set_int_max_str_digits(0)  # the exact values run to thousands of digits
 
 
 def check(condition, what):
@@ -111,7 +113,8 @@ def floor_log2(x):
 
 
 def floor_log10(x):
-    e = len(str(x.numerator)) - len(str(x.denominator))
+    # log10(2) ~ 0.30103: a first guess from the bit lengths, then corrected
+    e = (x.numerator.bit_length() - x.denominator.bit_length()) * 30103 // 100000
     while Fraction(10) ** e > x:
         e -= 1
     while Fraction(10) ** (e + 1) <= x:
@@ -143,6 +146,10 @@ def check_shortest(fmt, v, text, where):
         first = -((-lo) // step)
         candidates = [k * step for k in range(int(first), int(hi // step) + 1) if inside(k * step)]
         if candidates:
+            # Below 10^top, the decade under it: as many digits in steps ten times finer.
+            fine = step / 10
+            candidates += [k * fine for k in range(int(-((-lo) // fine)), int(hi // fine) + 1)
+                           if inside(k * fine) and k * fine < Fraction(10) ** top]
             check(significant_digits(text) == n,
                   "%s: %s has %d digits, %d would do" % (where, text, significant_digits(text), n))
             best = min(abs(c - a) for c in candidates)
@@ -293,7 +300,9 @@ NAMES = {"Class": "class", "Sign": "sign", "Exponent": "exponent", "Significand"
 
 
 def test_json():
-    hostile = "\x01\"\\\x7f\xff\t\ne9"
+    hostile = "\x01\"\\\x7f\xff\te9"
+    obj = strict_json(run([b"-v", b"a\nb\r", b"--json"])[1].decode("ascii"))
+    check(obj["value"] == "a\nb\r", "a line feed in --json: %r" % obj)
     cases = [["-v", "0.1"], ["-t", "binary128", "-v", "0.1"], ["-t", "long-double", "-x", "00 00 80 00 00 00 00 00 00 00"],
              ["-v", hostile], ["-x", hostile], ["-t", "float8-e4m3fn", "-x", "7f"], ["-t", "uint64", "-v", "7"]]
     for args in cases:

@@ -85,9 +85,9 @@ expect "" quorvex-cli -v 1 "$work/files/va"
 
 # Every option that --help names in a form is offered there.
 help=$(quorvex-cli --help)
-section_options() {  # the options named in the --help section that begins with $1
+section_options() {  # the options in the option column of the --help section that begins with $1
   awk -v start="$1" 'index($0, start) == 1 {on = 1; next} /^$/ {on = 0} on' <<<"$help" |
-    grep -oE '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]*//' | sort -u
+    sed -nE 's/^  +(-[a-z], )?(--[a-z][a-z-]*).*/\1\2/p' | tr ',' '\n' | sed 's/^ *//; s/=.*//' | sort -u
 }
 for form in "Actions:" "dump:" "encode:"; do
   words=(quorvex-cli)

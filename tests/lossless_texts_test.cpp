@@ -172,10 +172,11 @@ std::pair<std::uint64_t, std::uint16_t> extended_bits(std::uint16_t field, std::
 TEST(LosslessTexts, LongDoubleAgainstHost) {
   std::mt19937_64 rng(3);
   const auto check = [](std::pair<std::uint64_t, std::uint16_t> b) {
-    unsigned char bytes[16] = {};
+    long double v{};
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&v);
     std::memcpy(bytes, &b.first, 8);
     std::memcpy(bytes + 8, &b.second, 2);
-    check_value(value_of_bits<long double>(bytes));
+    check_value(v);
   };
   for (std::uint16_t field : {0, 1, 2, 0x3ffe, 0x3fff, 0x4000, 0x7ffd, 0x7ffe, 0x7fff})
     for (std::uint64_t fraction : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}, std::uint64_t{1} << 62})

@@ -306,8 +306,14 @@ void check_midpoint(uint128 below, const BinaryFormat& f, bool largest, bool neg
     ASSERT_EQ(hex128(encoding(r, f)), hex128(expected[i] | sign))
         << texts[i].substr(0, 80) << "... (" << texts[i].size() << " characters) precision " << f.precision;
     ASSERT_EQ(r.length, texts[i].size());
-    if (against_host) {
-      EXPECT_EQ(hex128(host_read(texts[i], f).bits), hex128(expected[i] | sign)) << i << " " << texts[i].size() << " " << texts[i].substr(0, 30) << " precision " << f.precision;
+    // libquadmath's strtoflt128 reads the exact half of binary128's
+    // smallest subnormal (2^-16495, 11,537 digits) as that subnormal, not
+    // as the even zero; glibc's strtold reads the 80-bit format's like
+    // case right.  There the exact arithmetic above stands alone.
+    const bool host_misreads = f.precision == 113 && below == 0 && i == 0;
+    if (against_host && !host_misreads) {
+      EXPECT_EQ(hex128(host_read(texts[i], f).bits), hex128(expected[i] | sign))
+          << texts[i].substr(0, 80) << "... precision " << f.precision;
     }
   }
 }

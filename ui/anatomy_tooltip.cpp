@@ -53,9 +53,13 @@ QString shell_word(const QString& path) {
 }
 
 QString cli_program() {
+  return cli_program_beside(QCoreApplication::applicationDirPath(),
+                            !QStandardPaths::findExecutable(QStringLiteral("quorvex-cli")).isEmpty());
+}
+
+QString cli_program_beside(const QString& folder, bool on_path) {
   const QString name = QStringLiteral("quorvex-cli");
-  if (!QStandardPaths::findExecutable(name).isEmpty()) return name;
-  const QString folder = QCoreApplication::applicationDirPath();
+  if (on_path) return name;
   for (const QString& beside : {folder + u'/' + name, folder + QStringLiteral("/../cli/") + name}) {
     const QFileInfo file(beside);
     if (file.isFile() && file.isExecutable()) return shell_word(QDir::cleanPath(file.absoluteFilePath()));

@@ -51,6 +51,9 @@ QString explain_command(const ValueStore& store, TypeMode mode, const QString& p
 // beside the running program (installed in the same folder, or built in
 // ../cli of the build tree), as a shell word; else "quorvex-cli".
 QString cli_program();
+// The same rule for a program in `folder`, with `on_path` telling whether
+// the shell finds quorvex-cli on PATH.
+QString cli_program_beside(const QString& folder, bool on_path);
 
 // The absolute program `path` as a shell word: as it is when it holds
 // only characters no shell treats specially, else shell_quoted.

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
@@ -87,16 +86,16 @@ void BitCell::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Left:
-      emit move_requested(this, -1);
+      emit move_requested(this, -1, 0);
       return;
     case Qt::Key_Right:
-      emit move_requested(this, 1);
+      emit move_requested(this, 1, 0);
       return;
     case Qt::Key_Up:
-      emit move_requested(this, -BitsWindow::kCellsPerRow);
+      emit move_requested(this, 0, -1);
       return;
     case Qt::Key_Down:
-      emit move_requested(this, BitsWindow::kCellsPerRow);
+      emit move_requested(this, 0, 1);
       return;
     default:
       QAbstractButton::keyPressEvent(event);
@@ -106,8 +105,6 @@ void BitCell::keyPressEvent(QKeyEvent* event) {
 BitsWindow::BitsWindow(QWidget* dialog) : QWidget(dialog, Qt::Tool) {
   setWindowTitle(QStringLiteral("Bits"));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  auto* close_key = new QShortcut(QKeySequence(Qt::Key_F2), this);
-  connect(close_key, &QShortcut::activated, this, &QWidget::hide);
 }
 
 BitCell* BitsWindow::cell(int bit) const {
@@ -131,15 +128,29 @@ QStringList BitsWindow::field_names_shown() const {
 void BitsWindow::rebuild(TypeMode mode) {
   const BitCell* focused = qobject_cast<const BitCell*>(focusWidget());
   const int focused_bit = focused && focused->hasFocus() ? focused->bit() : -1;
+  mode_ = mode;
+  built_ = true;
+  layout_ = bit_layout(mode);
+  // The widest rows that fit the screen beside a frame as thick as the
+  // dialog's (a row of 8 is always kept).
+  const QWidget* dialog = parentWidget();
+  const QScreen* screen = dialog && dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+  const int frame = dialog ? dialog->frameGeometry().width() - dialog->width() : 0;
+  const int room = screen ? screen->availableGeometry().width() - frame : QWIDGETSIZE_MAX;
+  for (cells_per_row_ = kCellsPerRow;; cells_per_row_ -= 8) {
+    lay_out_cells();
+    if (width() <= room || cells_per_row_ == 8) break;
+  }
+  if (BitCell* again = cell(focused_bit)) again->setFocus(Qt::OtherFocusReason);
+}
+
+void BitsWindow::lay_out_cells() {
   qDeleteAll(cells_);
   qDeleteAll(decorations_);
   cells_.clear();
   decorations_.clear();
   name_labels_.clear();
   value_labels_.clear();
-  mode_ = mode;
-  built_ = true;
-  layout_ = bit_layout(mode);
 
   const auto label = [this](const QString& text, Qt::Alignment alignment) {
     auto* made = new QLabel(text, this);
@@ -159,7 +170,7 @@ void BitsWindow::rebuild(TypeMode mode) {
   const int row_height = 2 * line + side + line + line / 2;
   const int step = number_step(layout_.bits);
 
-  // Cells most significant first, rows of at most kCellsPerRow, a gap
+  // Cells most significant first, rows of at most cells_per_row_, a gap
   // between fields and a narrower one between nibbles; each field's name
   // over its cells in every row it reaches, its value under its last row.
   int x = margin;
@@ -185,7 +196,7 @@ void BitsWindow::rebuild(TypeMode mode) {
     x += side;
     ++in_row;
     const bool field_ends = bit == field->low;
-    const bool row_ends = in_row == kCellsPerRow || bit == 0;
+    const bool row_ends = in_row == cells_per_row_ || bit == 0;
     if (field_ends || row_ends) {
       QLabel* name = label(to_qstring(field->name), Qt::AlignLeft | Qt::AlignBottom);
       const int name_width = name->sizeHint().width();
@@ -212,7 +223,6 @@ void BitsWindow::rebuild(TypeMode mode) {
   // Tab order: the cells as shown.
   for (qsizetype i = 1; i < cells_.size(); ++i) setTabOrder(cells_[i - 1], cells_[i]);
   setFixedSize(width + margin, margin + (row + 1) * row_height + margin / 2);
-  if (BitCell* again = cell(focused_bit)) again->setFocus(Qt::OtherFocusReason);
 }
 
 void BitsWindow::show_store(const ValueStore& store, TypeMode mode) {
@@ -235,10 +245,19 @@ void BitsWindow::show_store(const ValueStore& store, TypeMode mode) {
   if (wanted > width()) setFixedWidth(wanted);
 }
 
-void BitsWindow::focus_neighbour(BitCell* from, int step) {
+bool BitsWindow::focusNextPrevChild(bool next) {
+  if (cells_.isEmpty()) return false;
+  const qsizetype size = cells_.size();
+  const qsizetype at = cells_.indexOf(qobject_cast<BitCell*>(focusWidget()));
+  const qsizetype to = at < 0 ? (next ? 0 : size - 1) : (at + (next ? 1 : size - 1)) % size;
+  cells_[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void BitsWindow::focus_neighbour(BitCell* from, int columns, int rows) {
   const qsizetype at = cells_.indexOf(from);
   if (at < 0) return;
-  const qsizetype to = std::clamp<qsizetype>(at + step, 0, cells_.size() - 1);
+  const qsizetype to = std::clamp<qsizetype>(at + columns + rows * cells_per_row_, 0, cells_.size() - 1);
   cells_[to]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -251,11 +270,28 @@ void BitsWindow::place_beside(const QWidget& dialog) {
                          frame.right() - dialog.geometry().right(), frame.bottom() - dialog.geometry().bottom());
   const QSize outer = size().grownBy(margins);
   const int gap = 8;
-  int left = frame.right() + 1 + gap;
-  if (left + outer.width() > available.right() + 1) left = frame.left() - gap - outer.width();
-  left = std::max(available.left(), std::min(left, available.right() + 1 - outer.width()));
-  const int top = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - outer.height()));
-  move(left, top);
+  // To the right of the dialog, else to its left, else below it, else
+  // above it, slid along that side onto the screen: the first place where
+  // the whole frame is on the screen clear of the dialog; where none is,
+  // to the right, pushed onto the screen.
+  const auto on_screen = [&](QPoint at) {
+    return QRect(QPoint(std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width())),
+                        std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height()))),
+                 outer);
+  };
+  const QPoint places[] = {{frame.right() + 1 + gap, frame.top()},
+                           {frame.left() - gap - outer.width(), frame.top()},
+                           {frame.left(), frame.bottom() + 1 + gap},
+                           {frame.left(), frame.top() - gap - outer.height()}};
+  QRect place = on_screen(places[0]);
+  for (const QPoint& candidate : places) {
+    const QRect r = on_screen(candidate);
+    if (available.contains(r) && !r.intersects(frame)) {
+      place = r;
+      break;
+    }
+  }
+  move(place.topLeft());
 }
 
 }  // namespace quorvex::ui

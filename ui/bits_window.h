@@ -33,8 +33,9 @@ class BitCell final : public QAbstractButton {
   QSize sizeHint() const override;
 
  signals:
-  // Left or Up (-1), Right or Down (+1): the cell before or after this one.
-  void move_requested(BitCell* from, int step);
+  // Left and Right: one cell back or on (columns -1, +1); Up and Down:
+  // one row back or on (rows -1, +1).
+  void move_requested(BitCell* from, int columns, int rows);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,7 +49,8 @@ class BitsWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // The most cells in a row.
+  // The most cells in a row; fewer, in steps of 8, where a row of 40
+  // would not fit the screen's width.
   static constexpr int kCellsPerRow = 40;
 
   explicit BitsWindow(QWidget* dialog);
@@ -65,6 +67,8 @@ class BitsWindow final : public QWidget {
   QString field_value_text(std::string_view name) const;
   // The field-name labels in the order shown, one per field and row.
   QStringList field_names_shown() const;
+  // The cells in each full row of the layout shown.
+  int cells_per_row() const { return cells_per_row_; }
 
   // Places the window beside `dialog`'s frame, to its right where that
   // fits the screen, else to its left, always within the screen.
@@ -73,13 +77,19 @@ class BitsWindow final : public QWidget {
  signals:
   void bit_flip_requested(int bit);
 
+ protected:
+  // Tab and Backtab go round the cells and never leave the window.
+  bool focusNextPrevChild(bool next) override;
+
  private:
   void rebuild(TypeMode mode);
-  void focus_neighbour(BitCell* from, int step);
+  void lay_out_cells();
+  void focus_neighbour(BitCell* from, int columns, int rows);
 
   TypeMode mode_{};
   bool built_ = false;
   BitLayout layout_;
+  int cells_per_row_ = kCellsPerRow;
   QList<BitCell*> cells_;
   QList<QWidget*> decorations_;  // labels of the current layout
   QList<QLabel*> name_labels_;

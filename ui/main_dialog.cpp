@@ -121,6 +121,9 @@ MainDialog::MainDialog()
     connect(menu_.submenu(id), &QMenu::aboutToShow, this, &MainDialog::menu_shown);
     connect(menu_.submenu(id), &QMenu::aboutToHide, this, &MainDialog::menu_hidden);
   }
+  // A window shortcut of the dialog is live in its tool windows too, so
+  // this one key opens the Bits window and closes it from either window
+  // (a second F2 shortcut there would make the key ambiguous).
   auto* bits_key = new QShortcut(QKeySequence(kBitsWindowKey), this);
   connect(bits_key, &QShortcut::activated, this, &MainDialog::toggle_bits_window);
 }

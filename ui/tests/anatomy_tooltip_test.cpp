@@ -10,18 +10,24 @@
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "anatomy_tooltip.h"
 #include "dialog_driver.h"
 #include "encoding_anatomy.h"
 #include "entry_field.h"
 #include "hex_text.h"
+#include "host_texts.h"
 
 using namespace quorvex;
 using namespace quorvex::ui;
@@ -72,6 +78,16 @@ ValueStore store_of(TypeMode mode, const QString& hex) {
   return store;
 }
 
+// The tooltip's last line, naming the keys.
+const QString kKeysLine = QStringLiteral("Keys: Ctrl+Up / Ctrl+Down next value above / below, F2 Bits window");
+
+// The tooltip's command line.
+QString command_line(const QString& tooltip) {
+  for (const QString& line : tooltip.split(u'\n'))
+    if (line.startsWith(QStringLiteral("Exact value: ")) || line.startsWith(QStringLiteral("In full: "))) return line;
+  return {};
+}
+
 // The tooltip for the Hex text `hex` in `mode`, of class `expected`.
 QString expected_tooltip(TypeMode mode, const QString& hex, EncodingClass expected, bool indefinite) {
   const int n = type_mode_info(mode)->bytes;
@@ -90,11 +106,14 @@ QString expected_tooltip(TypeMode mode, const QString& hex, EncodingClass expect
     lines << "Exponent: " + hex_digits(Bits(exponent), layout.exponent_bits) + " (" + meaning + ")"
           << "Significand: " + hex_digits(bits & ((Bits{1} << layout.significand_bits) - 1), layout.significand_bits);
   }
+  if (const auto lossless = host_lossless_texts(mode, store_of(mode, hex), expected))
+    lines << "Shortest: " + lossless->first << "Hex float: " + lossless->second;
   // The command gives the exact value where the encoding denotes one.
   auto exact = std::make_unique<ExactDecimalBuffer>();
   const bool has_value = exact_decimal(store_of(mode, hex), mode, *exact).has_value();
   lines << QStringLiteral("%1: quorvex-cli -t %2 -x '%3' --explain")
-               .arg(has_value ? "Exact value" : "In full", kCliTypes[mode], hex);
+               .arg(has_value ? "Exact value" : "In full", kCliTypes[mode], hex)
+        << kKeysLine;
   return lines.join(u'\n');
 }
 
@@ -108,7 +127,7 @@ QString bash(const QString& script) {
 
 // The words a shell makes of the tooltip's command, without the program name.
 QStringList command_words(const QString& tooltip) {
-  const QString line = tooltip.section(u'\n', -1);
+  const QString line = command_line(tooltip);
   const QString command = line.mid(line.indexOf(QStringLiteral("quorvex-cli")));
   const QString words = bash("quorvex-cli() { printf '%s\\n' \"$@\"; }; " + command);
   return words.split(u'\n', Qt::SkipEmptyParts);
@@ -225,13 +244,18 @@ class AnatomyTooltipTest : public OpenDialogTest {
     const QString tooltip = dialog_->field(FieldId::Value)->toolTip();
     QCOMPARE(command_words(tooltip), (QStringList{"-t", kCliTypes[info.mode], "-x", hex, "--explain"}));
 
-    const QString line = tooltip.section(u'\n', -1);
+    const QString line = command_line(tooltip);
     const QString arguments = line.mid(line.indexOf(QStringLiteral("quorvex-cli")) + int(std::strlen("quorvex-cli")));
     const QStringList printed = bash(QStringLiteral("'" QUORVEX_CLI "'") + arguments).split(u'\n');
     QVERIFY2(printed.contains("Hex: " + hex), qPrintable(printed.join(u'|')));
     QVERIFY2(printed.contains("Type: " + qstring(info.label)), qPrintable(printed.join(u'|')));
-    // The tooltip's lines but the last are the printed anatomy's first lines.
-    const QStringList anatomy = tooltip.split(u'\n').mid(0, tooltip.count(u'\n'));
+    // The tooltip's anatomy lines (class to significand) are the printed
+    // anatomy's first lines.
+    QStringList anatomy;
+    for (const QString& tooltip_line : tooltip.split(u'\n'))
+      if (QRegularExpression(QStringLiteral("^(Class|Sign|Exponent|Significand): ")).match(tooltip_line).hasMatch())
+        anatomy << tooltip_line;
+    QVERIFY(anatomy.size() >= 2);
     QCOMPARE(printed.mid(4, anatomy.size()), anatomy);
   }
 
