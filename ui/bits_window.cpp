@@ -131,16 +131,7 @@ void BitsWindow::rebuild(TypeMode mode) {
   mode_ = mode;
   built_ = true;
   layout_ = bit_layout(mode);
-  // The widest rows that fit the screen beside a frame as thick as the
-  // dialog's (a row of 8 is always kept).
-  const QWidget* dialog = parentWidget();
-  const QScreen* screen = dialog && dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
-  const int frame = dialog ? dialog->frameGeometry().width() - dialog->width() : 0;
-  const int room = screen ? screen->availableGeometry().width() - frame : QWIDGETSIZE_MAX;
-  for (cells_per_row_ = kCellsPerRow;; cells_per_row_ -= 8) {
-    lay_out_cells();
-    if (width() <= room || cells_per_row_ == 8) break;
-  }
+  lay_out_cells();
   if (BitCell* again = cell(focused_bit)) again->setFocus(Qt::OtherFocusReason);
 }
 
@@ -226,15 +217,20 @@ void BitsWindow::lay_out_cells() {
 }
 
 void BitsWindow::show_store(const ValueStore& store, TypeMode mode) {
+  store_ = store;
   if (!built_ || mode != mode_) rebuild(mode);
+  show_bits();
+}
+
+void BitsWindow::show_bits() {
   for (BitCell* c : cells_) {
-    const bool set = bit_value(store, c->bit());
+    const bool set = bit_value(store_, c->bit());
     if (c->isChecked() != set) c->setChecked(set);
   }
   for (const auto& [name, label] : value_labels_) {
     for (const BitField& field : layout_.fields()) {
       if (to_qstring(field.name) != name) continue;
-      label->setText(value_text(field, store, mode));
+      label->setText(value_text(field, store_, mode_));
       label->resize(std::max(label->sizeHint().width(), 1), label->height());
     }
   }
@@ -268,30 +264,42 @@ void BitsWindow::place_beside(const QWidget& dialog) {
   // The window's frame is taken to be as thick as the dialog's.
   const QMargins margins(dialog.geometry().left() - frame.left(), dialog.geometry().top() - frame.top(),
                          frame.right() - dialog.geometry().right(), frame.bottom() - dialog.geometry().bottom());
-  const QSize outer = size().grownBy(margins);
   const int gap = 8;
-  // To the right of the dialog, else to its left, else below it, else
-  // above it, slid along that side onto the screen: the first place where
-  // the whole frame is on the screen clear of the dialog; where none is,
-  // to the right, pushed onto the screen.
-  const auto on_screen = [&](QPoint at) {
+  const auto on_screen = [&](QPoint at, QSize outer) {
     return QRect(QPoint(std::max(available.left(), std::min(at.x(), available.right() + 1 - outer.width())),
                         std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outer.height()))),
                  outer);
   };
-  const QPoint places[] = {{frame.right() + 1 + gap, frame.top()},
-                           {frame.left() - gap - outer.width(), frame.top()},
-                           {frame.left(), frame.bottom() + 1 + gap},
-                           {frame.left(), frame.top() - gap - outer.height()}};
-  QRect place = on_screen(places[0]);
-  for (const QPoint& candidate : places) {
-    const QRect r = on_screen(candidate);
-    if (available.contains(r) && !r.intersects(frame)) {
-      place = r;
-      break;
+  const auto lay_out = [this](int per_row) {
+    if (per_row == cells_per_row_) return;
+    cells_per_row_ = per_row;
+    lay_out_cells();
+    show_bits();
+  };
+  // To the right of the dialog, else to its left, else below it, else
+  // above it, slid along that side onto the screen, with rows of 40 cells,
+  // else 32, 24 ...: the first place where the whole frame is on the screen
+  // clear of the dialog.  Where there is none, the widest rows that fit the
+  // screen, to the right, pushed onto the screen over the dialog.
+  int widest_fitting = 8;
+  for (int per_row = kCellsPerRow; per_row >= 8; per_row -= 8) {
+    lay_out(per_row);
+    const QSize outer = size().grownBy(margins);
+    if (outer.width() <= available.width() && widest_fitting < per_row) widest_fitting = per_row;
+    const QPoint places[] = {{frame.right() + 1 + gap, frame.top()},
+                             {frame.left() - gap - outer.width(), frame.top()},
+                             {frame.left(), frame.bottom() + 1 + gap},
+                             {frame.left(), frame.top() - gap - outer.height()}};
+    for (const QPoint& candidate : places) {
+      const QRect r = on_screen(candidate, outer);
+      if (available.contains(r) && !r.intersects(frame)) {
+        move(r.topLeft());
+        return;
+      }
     }
   }
-  move(place.topLeft());
+  lay_out(widest_fitting);
+  move(on_screen({frame.right() + 1 + gap, frame.top()}, size().grownBy(margins)).topLeft());
 }
 
 }  // namespace quorvex::ui

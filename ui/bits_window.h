@@ -49,8 +49,8 @@ class BitsWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // The most cells in a row; fewer, in steps of 8, where a row of 40
-  // would not fit the screen's width.
+  // The most cells in a row; fewer, in steps of 8, where the window would
+  // not fit beside the dialog on the screen.
   static constexpr int kCellsPerRow = 40;
 
   explicit BitsWindow(QWidget* dialog);
@@ -70,8 +70,8 @@ class BitsWindow final : public QWidget {
   // The cells in each full row of the layout shown.
   int cells_per_row() const { return cells_per_row_; }
 
-  // Places the window beside `dialog`'s frame, to its right where that
-  // fits the screen, else to its left, always within the screen.
+  // Places the window beside `dialog`'s frame, clear of it and within the
+  // screen, in rows of fewer cells where that is needed.
   void place_beside(const QWidget& dialog);
 
  signals:
@@ -84,9 +84,11 @@ class BitsWindow final : public QWidget {
  private:
   void rebuild(TypeMode mode);
   void lay_out_cells();
+  void show_bits();  // the cells and field values of store_
   void focus_neighbour(BitCell* from, int columns, int rows);
 
   TypeMode mode_{};
+  ValueStore store_{};
   bool built_ = false;
   BitLayout layout_;
   int cells_per_row_ = kCellsPerRow;
