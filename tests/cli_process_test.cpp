@@ -355,6 +355,9 @@ TEST(SameFile, AppendingToTheInputIsRefused) {
 // enough for everything: the program never aborts; where memory runs out
 // it says so and exits with status 2, having written whole lines only.
 TEST(AllocationFailure, IsAMessageAndStatusTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: under an address-space limit it cannot start";
+#endif
   std::string lines;
   for (int i = 0; i < 20000; ++i) lines += std::to_string(i) + ".5\n";
   const quorvex::test::TempFile text(lines);
