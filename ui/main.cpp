@@ -150,8 +150,8 @@ int main(int argc, char* argv[]) {
     const QCoreApplication application(argc, argv);  // names the program in the usage; no display
     if (print(stdout, help ? command_line.parser.helpText() : version_text())) return 0;
     std::fprintf(stderr, "quorvex: cannot write to standard output: %s\n", std::strerror(errno));
-    // A help that did not reach its reader is a usage failure, as in quorvex-cli.
-    return help ? 2 : 1;
+    // An answer that did not reach its reader fails with 2, as in quorvex-cli.
+    return 2;
   }
   if (!parsed || !command_line.parser.positionalArguments().isEmpty()) {
     const QCoreApplication application(argc, argv);

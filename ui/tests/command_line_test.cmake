@@ -31,6 +31,6 @@ expect(2 "" "(.*\n)?quorvex: Unexpected argument 'x'\\.\n${usage_start}${options
 # A failed write of the answer is reported, and fails.
 execute_process(COMMAND ${no_display} ${QUORVEX} --version OUTPUT_FILE /dev/full
                 RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status STREQUAL 1 OR NOT err MATCHES "^quorvex: cannot write to standard output: [^\n]+\n$")
-  message(SEND_ERROR "quorvex --version >/dev/full: status ${status}, expected 1\n--- stderr:\n${err}---")
+if(NOT status STREQUAL 2 OR NOT err MATCHES "^quorvex: cannot write to standard output: [^\n]+\n$")
+  message(SEND_ERROR "quorvex --version >/dev/full: status ${status}, expected 2\n--- stderr:\n${err}---")
 endif()
