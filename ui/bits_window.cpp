@@ -281,11 +281,11 @@ void BitsWindow::place_beside(const QWidget& dialog) {
   // else 32, 24 ...: the first place where the whole frame is on the screen
   // clear of the dialog.  Where there is none, the widest rows that fit the
   // screen, to the right, pushed onto the screen over the dialog.
-  int widest_fitting = 8;
+  int widest_fitting = 0;  // the widest rows whose window fits the screen's width
   for (int per_row = kCellsPerRow; per_row >= 8; per_row -= 8) {
     lay_out(per_row);
     const QSize outer = size().grownBy(margins);
-    if (outer.width() <= available.width() && widest_fitting < per_row) widest_fitting = per_row;
+    if (widest_fitting == 0 && outer.width() <= available.width()) widest_fitting = per_row;
     const QPoint places[] = {{frame.right() + 1 + gap, frame.top()},
                              {frame.left() - gap - outer.width(), frame.top()},
                              {frame.left(), frame.bottom() + 1 + gap},
@@ -298,7 +298,7 @@ void BitsWindow::place_beside(const QWidget& dialog) {
       }
     }
   }
-  lay_out(widest_fitting);
+  lay_out(widest_fitting != 0 ? widest_fitting : 8);
   move(on_screen({frame.right() + 1 + gap, frame.top()}, size().grownBy(margins)).topLeft());
 }
 
