@@ -157,7 +157,7 @@ TEST(DumpHexColumn, MatchesTheCLibrary) {
     std::memcpy(&f, &fbits, 4);
     floats += bytes_of(&fbits, 4);
     want_float.push_back(std::isnan(f) ? "nan" : std::isinf(f) ? (f < 0 ? "-inf" : "inf") : printed("%a", f));
-#if defined(__FLT16_MANT_DIG__)
+#if defined(QUORVEX_HAVE_FLOAT16)
     const auto hbits = static_cast<std::uint16_t>(bits >> 7);
     _Float16 h;
     std::memcpy(&h, &hbits, 2);
