@@ -131,6 +131,21 @@ bool decimal_bracket(bool negative, uint128 digits, int e, bool truncated, const
   return out == high;
 }
 
+// The fast steps: a binary fraction digits / 5^-e x 2^e (every tie below
+// the point is one) rounds exactly in one word; otherwise the bracket.
+bool decimal_fast(bool negative, uint128 digits, int e, bool truncated, const BinaryFormat& f, WideValue& out,
+                  bool& exact) {
+  if (!truncated && e < 0 && e >= -55) {
+    uint128 power = 1;
+    for (int i = 0; i < -e; ++i) power *= 5;
+    if (digits % power == 0) {
+      out = round_wide(negative, digits / power, e, false, f, exact);
+      return true;
+    }
+  }
+  return decimal_bracket(negative, digits, e, truncated, f, out, exact);
+}
+
 // The next value above a Zero or Finite rounded result (as round_wide
 // gives them: significand x 2^exponent at its quantum), and the midpoint
 // between the two as odd x 2^exponent.
@@ -215,15 +230,8 @@ WideValue parse_decimal(const ScannedNumber& n, const BinaryFormat& f, bool& exa
   });
   const int e = static_cast<int>(n.point) - kept;  // value = (digits + rest) x 10^e
 
-  // A binary fraction digits / 5^-e x 2^e (every tie below the point is
-  // one) rounds exactly in one word.
-  if (!truncated && e < 0 && e >= -55) {
-    uint128 power = 1;
-    for (int i = 0; i < -e; ++i) power *= 5;
-    if (digits % power == 0) return round_wide(n.negative, digits / power, e, false, f, exact);
-  }
   WideValue v;
-  if (decimal_bracket(n.negative, digits, e, truncated, f, v, exact)) [[likely]]
+  if (decimal_fast(n.negative, digits, e, truncated, f, v, exact)) [[likely]]
     return v;
   v = decimal_exact(n.negative, digits, e, truncated, f, exact);
   if (!truncated) return v;
@@ -295,6 +303,20 @@ NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
   r.value = n.kind == ScannedNumber::Hex ? parse_hex(n, f, r.exact) : parse_decimal(n, f, r.exact);
   r.overflow = r.value.kind == ValueClass::Infinity || r.value.kind == ValueClass::NaN;
   r.underflow = r.value.kind == ValueClass::Zero;
+  return r;
+}
+
+std::optional<WideRounding> decimal_to_wide_fast(bool negative, uint128 digits, int exponent10, bool truncated,
+                                                 const BinaryFormat& f) {
+  WideRounding r;
+  if (!decimal_fast(negative, digits, exponent10, truncated, f, r.value, r.exact)) return std::nullopt;
+  return r;
+}
+
+WideRounding decimal_to_wide_exact(bool negative, uint128 digits, int exponent10, bool truncated,
+                                   const BinaryFormat& f) {
+  WideRounding r;
+  r.value = decimal_exact(negative, digits, exponent10, truncated, f, r.exact);
   return r;
 }
 

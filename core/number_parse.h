@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "binary_formats.h"
@@ -42,6 +43,24 @@ struct NumberParse {
 // exponent, Infinity (E4M3FN: NaN).  Any length of text, any exponent;
 // no heap.
 NumberParse parse_number(std::string_view text, const BinaryFormat& format);
+
+// The two steps behind a decimal text's value, for testing one against the
+// other: value = (digits + d) x 10^exponent10, d = 0, or 0 < d < 1 when
+// `truncated` (digits beyond the 38 kept, not all zeros), for digits in
+// [1, 10^38) and the exponents parse_number hands over (the text's
+// magnitude between the format's underflow and overflow cut-offs).
+struct WideRounding {
+  WideValue value;
+  bool exact = false;  // the value equals digits x 10^exponent10 (never when truncated)
+  friend bool operator==(const WideRounding&, const WideRounding&) = default;
+};
+// The fast steps alone: an exact binary fraction in one word, or the
+// 128-bit bracket where both of its ends round alike; otherwise nothing.
+std::optional<WideRounding> decimal_to_wide_fast(bool negative, uint128 digits, int exponent10, bool truncated,
+                                                 const BinaryFormat& format);
+// The exact step alone, in BigInt arithmetic.
+WideRounding decimal_to_wide_exact(bool negative, uint128 digits, int exponent10, bool truncated,
+                                   const BinaryFormat& format);
 
 struct IntegerParse {
   std::uint64_t bits = 0;  // the value's two's-complement (or unsigned) pattern of `bits` bits

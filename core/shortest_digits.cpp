@@ -145,9 +145,12 @@ Scaled scale_big(uint128 n, const Scale& s) {
   return out;
 }
 
+// The fast steps where the numbers fit them, the exact step otherwise; only
+// the exact step when `kExactOnly` (for testing one against the other).
+template <bool kExactOnly>
 Scaled scale(uint128 n, const Scale& s) {
   Scaled out;
-  if (scale_small(n, s, out) || scale_wide(n, s, out)) return out;
+  if (!kExactOnly && (scale_small(n, s, out) || scale_wide(n, s, out))) return out;
   return scale_big(n, s);
 }
 
@@ -235,9 +238,8 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
   write_digits(t, count, d.chars.data());
 }
 
-}  // namespace
-
-DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f) {
+template <bool kExactOnly>
+DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
   // The canonical significand and exponent of the value in format f.
   const int quantum = f.subnormal_quantum();
   const int top = exponent + bit_length(significand) - f.precision;
@@ -255,19 +257,29 @@ DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFor
   const int k0 = floor_log10_pow2(e2);
   const Scale s = e2 >= 0 ? Scale{true, e2 - k0, k0} : Scale{false, k0 - e2, -k0};
 
-  const Scaled lo = scale(lo4, s);
-  const Scaled mid = scale(v4, s);
-  const Scaled hi = scale(hi4, s);
+  const Scaled lo = scale<kExactOnly>(lo4, s);
+  const Scaled mid = scale<kExactOnly>(v4, s);
+  const Scaled hi = scale<kExactOnly>(hi4, s);
   const uint128 c_lo = inclusive ? lo.quotient + (lo.exact ? 0 : 1) : lo.quotient + 1;
   const uint128 c_hi = !inclusive && hi.exact ? hi.quotient - 1 : hi.quotient;
   DecimalDigits d{};
-  if ((c_hi >> 64) == 0)  // every format of at most 58 bits: 64-bit words are faster
+  if (!kExactOnly && (c_hi >> 64) == 0)  // every format of at most 58 bits: 64-bit words are faster
     select_digits<std::uint64_t>({static_cast<std::uint64_t>(c_lo), static_cast<std::uint64_t>(c_hi),
                                   static_cast<std::uint64_t>(mid.quotient), mid.exact, mid.half},
                                  k0, d);
   else
     select_digits<uint128>({c_lo, c_hi, mid.quotient, mid.exact, mid.half}, k0, d);
   return d;
+}
+
+}  // namespace
+
+DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f) {
+  return shortest_digits_by<false>(significand, exponent, f);
+}
+
+DecimalDigits shortest_digits_exact(uint128 significand, int exponent, const BinaryFormat& f) {
+  return shortest_digits_by<true>(significand, exponent, f);
 }
 
 }  // namespace quorvex

@@ -54,4 +54,10 @@ struct DecimalDigits {
 // close, the one with the even last digit.
 DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f);
 
+// The same through the exact step alone: every division by the scale in
+// BigInt arithmetic and the digits chosen in 128-bit words, where
+// shortest_digits takes 64- and 128-bit steps wherever the numbers fit
+// them (for testing one against the other).
+DecimalDigits shortest_digits_exact(uint128 significand, int exponent, const BinaryFormat& f);
+
 }  // namespace quorvex

@@ -5,14 +5,27 @@
 // floating point is involved.
 //
 // Input: a selector byte, then
-//   selector % 2 == 0   decimal -> binary: a format byte (% 3: Float,
-//                       Double, 80-bit), 9 bytes of digits (taken modulo
-//                       10^21, the most the parser keeps), 2 bytes of
-//                       decimal exponent over the range the parser hands
-//                       over for that format, a sign byte
-//   selector % 2 == 1   binary -> decimal: 8 bytes of significand, 2 bytes
+//   selector % 4 == 0   decimal -> binary, the dialog's parser: a format
+//                       byte (% 3: Float, Double, 80-bit), 9 bytes of
+//                       digits (taken modulo 10^21, the most the parser
+//                       keeps), 2 bytes of decimal exponent over the range
+//                       the parser hands over for that format, a sign byte
+//   selector % 4 == 1   binary -> decimal: 8 bytes of significand, 2 bytes
 //                       of binary exponent over the 80-bit range and its
 //                       denormals, a digit count byte (% 30 + 1)
+//   selector % 4 == 2   decimal -> binary, parse_number's steps: a format
+//                       byte (% 8, kFormats below), 16 bytes of digits
+//                       (taken modulo 10^38, the most it keeps; 0 read as
+//                       1), 2 bytes of decimal point over the range it
+//                       hands over for that format (the value is 0.d1d2...
+//                       x 10^point), a byte: bit 0 the sign, bit 1 digits
+//                       beyond the 38 (with 38 digits only)
+//   selector % 4 == 3   shortest digits: a format byte (% 8, kFormats
+//                       below), 15 bytes of stored significand (the
+//                       format's bits of it), 2 bytes of exponent field (%
+//                       the number of finite binades), a shift byte (the
+//                       value's significand scaled up by that many bits,
+//                       as far as it fits 128)
 // Short inputs are padded with zeros.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +36,10 @@
 #include "binary_formats.h"
 #include "decimal_digits.h"
 #include "decimal_to_binary.h"
+#include "number_parse.h"
+#include "powers_of_five.h"
+#include "shortest_digits.h"
+#include "wide_value.h"
 
 namespace {
 
@@ -82,11 +99,83 @@ void check_digits(Bytes& in) {
   }
 }
 
+// Every binary format of the core.
+constexpr const BinaryFormat* kFormats[] = {&kFloatFormat,      &kDoubleFormat,     &kExtendedFormat,
+                                            &kBinary16Format,   &kBFloat16Format,   &kFloat8E5M2Format,
+                                            &kFloat8E4M3FnFormat, &kBinary128Format};
+constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+void print_wide(const char* name, const WideValue& v, bool exact) {
+  std::fprintf(stderr, " %s %016llx%016llx x 2^%d kind %d exact %d", name,
+               static_cast<unsigned long long>(v.significand >> 64), static_cast<unsigned long long>(v.significand),
+               v.exponent, static_cast<int>(v.kind), exact ? 1 : 0);
+}
+
+void check_wide_decimal(Bytes& in) {
+  const BinaryFormat& f = *kFormats[in.next(1) % kFormatCount];
+  uint128 k10e38 = 1;
+  for (int i = 0; i < 38; ++i) k10e38 *= 10;
+  const uint128 raw = uint128{in.next(8)} << 64 | in.next(8);
+  const uint128 digits = raw % k10e38 == 0 ? 1 : raw % k10e38;
+  int count = 1;
+  for (uint128 t = digits / 10; t != 0; t /= 10) ++count;
+  // parse_number hands over the points strictly between these: below the
+  // first everything is zero, from the second on everything overflows.
+  const int low = floor_log10_pow2(f.subnormal_quantum() - 1) + 1;
+  const int high = floor_log10_pow2(f.max_exponent + 1) + 1;
+  const int point = low + static_cast<int>(in.next(2) % static_cast<unsigned>(high - low + 1));
+  const std::uint64_t flags = in.next(1);
+  const bool negative = (flags & 1) != 0;
+  const bool truncated = (flags & 2) != 0 && count == 38;
+  const int exponent10 = point - count;
+  const std::optional<WideRounding> fast = decimal_to_wide_fast(negative, digits, exponent10, truncated, f);
+  if (!fast) return;
+  const WideRounding exact = decimal_to_wide_exact(negative, digits, exponent10, truncated, f);
+  if (!(*fast == exact)) {
+    std::fprintf(stderr, "digits %016llx%016llx x 10^%d%s, precision %d:", static_cast<unsigned long long>(digits >> 64),
+                 static_cast<unsigned long long>(digits), exponent10, truncated ? " and more" : "", f.precision);
+    print_wide("fast", fast->value, fast->exact);
+    print_wide("exact", exact.value, exact.exact);
+    std::fprintf(stderr, "\n");
+    mismatch("decimal_to_wide_fast != decimal_to_wide_exact");
+  }
+}
+
+void check_shortest(Bytes& in) {
+  const BinaryFormat& f = *kFormats[in.next(1) % kFormatCount];
+  const uint128 stored = (uint128{in.next(7)} << 64 | in.next(8)) & wide_stored_mask(f);
+  // The finite binades' fields: 0 (subnormals) to max_field - 1, and for
+  // E4M3FN max_field too, its all-ones fraction (the NaN) aside.
+  const unsigned finite_fields = f.specials == Specials::NanOnly ? f.max_field() + 1 : f.max_field();
+  const auto field = static_cast<std::uint32_t>(in.next(2) % finite_fields);
+  const WideValue v = decode_wide({false, field, stored}, f);
+  const int shift = static_cast<int>(in.next(1));
+  if (v.kind != ValueClass::Finite) return;
+  const int room = 128 - bit_length(v.significand);
+  const int up = room == 0 ? 0 : shift % (room + 1);
+  const uint128 significand = v.significand << up;
+  const int exponent = v.exponent - up;
+  const DecimalDigits fast = shortest_digits(significand, exponent, f);
+  const DecimalDigits exact = shortest_digits_exact(significand, exponent, f);
+  if (!(fast == exact)) {
+    std::fprintf(stderr, "%016llx%016llx x 2^%d, precision %d: fast 0.%.*se%d, exact 0.%.*se%d\n",
+                 static_cast<unsigned long long>(significand >> 64), static_cast<unsigned long long>(significand),
+                 exponent, f.precision, fast.count, fast.chars.data(), fast.point, exact.count, exact.chars.data(),
+                 exact.point);
+    mismatch("shortest_digits != shortest_digits_exact");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   Bytes in{data + 1, size - 1};
-  if (data[0] % 2 == 0) check_decimal(in); else check_digits(in);
+  switch (data[0] % 4) {
+    case 0: check_decimal(in); break;
+    case 1: check_digits(in); break;
+    case 2: check_wide_decimal(in); break;
+    default: check_shortest(in); break;
+  }
   return 0;
 }

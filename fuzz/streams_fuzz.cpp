@@ -10,9 +10,12 @@
 // Crashes and out-of-bounds accesses are the sanitizers' part.
 //
 // Input: a header of 5 bytes, then read sizes, then the stream:
-//   byte 0   bit 0: dump (0) or encode (1); bits 1 to 3: the type, % 5
-//   byte 1   bits: 0 --big-endian, 1 --raw, 2 --strict, 3 --offset,
-//            4 --count, 5 --stride, 6 and 7 both set: two worker threads
+//   byte 0   bit 0: dump (0) or encode (1); bits 1 to 4: the type,
+//            kAllTypeModes[n]; bits 5 and 6: dump's --value (none,
+//            shortest, exact, hex)
+//   byte 1   bits: 0 --big-endian (encode: --ieee), 1 --raw (dump:
+//            --class), 2 --strict (dump: --json), 3 --offset, 4 --count,
+//            5 --stride, 6 and 7 both set: two worker threads
 //   byte 2   the stride beyond the type's size; byte 3 the offset; byte 4 the count
 //   byte 5   K, then K bytes: the read sizes (0 read as 256), used in turn
 #include <algorithm>
@@ -91,7 +94,9 @@ std::size_t count_of(std::string_view text, char c) { return static_cast<std::si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return 0;
   const bool encode = data[0] & 1;
-  const TypeModeInfo& type = kTypeModes[(data[0] >> 1) % 5];
+  const TypeModeInfo& type = kAllTypeModes[(data[0] >> 1) % kAllTypeModes.size()];
+  static_assert(kAllTypeModes.size() == 16);
+  const int value_column = data[0] >> 5 & 3;
   const std::uint8_t flags = data[1];
   const auto n = static_cast<std::uint64_t>(type.bytes);
   const std::uint64_t stride = flags & 32 ? n + data[2] : n;
@@ -105,10 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> words{"quorvex-cli", encode ? "encode" : "dump", "-t", std::string(type_mode_name(type.mode))};
   if (encode) {
+    if (flags & 1) words.push_back("--ieee");
     if (flags & 2) words.push_back("--raw");
     if (flags & 4) words.push_back("--strict");
   } else {
     if (flags & 1) words.push_back("--big-endian");
+    if (flags & 2) words.push_back("--class");
+    if (flags & 4) words.push_back("--json");
+    constexpr const char* kValueColumns[] = {nullptr, "--value=shortest", "--value=exact", "--value=hex"};
+    if (value_column != 0) words.push_back(kValueColumns[value_column]);
     if (flags & 8) words.push_back("--offset=" + std::to_string(offset));
     if (flags & 16) words.push_back("--count=" + std::to_string(count));
     if (flags & 32) words.push_back("--stride=" + std::to_string(stride));

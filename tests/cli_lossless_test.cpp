@@ -6,6 +6,8 @@
 // the JSON and the round trips against Python.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +29,13 @@ namespace {
 using test::CliRun;
 using test::RunSetup;
 
-std::string bytes_of(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
+// A host object's bytes in the order dump reads and encode --raw writes
+// them, least significant first, whatever the host's own order.
+std::string bytes_of(const void* p, std::size_t n) {
+  std::string bytes(static_cast<const char*>(p), n);
+  if constexpr (std::endian::native == std::endian::big) std::reverse(bytes.begin(), bytes.end());
+  return bytes;
+}
 
 // The third column of each dump line.
 std::vector<std::string> value_column(const std::string& dump) {
@@ -149,7 +157,7 @@ TEST(DumpHexColumn, MatchesTheCLibrary) {
     std::memcpy(&f, &fbits, 4);
     floats += bytes_of(&fbits, 4);
     want_float.push_back(std::isnan(f) ? "nan" : std::isinf(f) ? (f < 0 ? "-inf" : "inf") : printed("%a", f));
-#if defined(__FLT16_MANT_DIG__)
+#if defined(QUORVEX_HAVE_FLOAT16)
     const auto hbits = static_cast<std::uint16_t>(bits >> 7);
     _Float16 h;
     std::memcpy(&h, &hbits, 2);

@@ -1,6 +1,8 @@
 // The fast steps of both conversion directions against the exact steps
-// behind them, the 128-bit powers of five against exact integers, and the
-// inputs the fast steps must leave to the exact ones.
+// behind them (the dialog's three formats, and parse_number's and the
+// shortest digits' steps for every format), the 128-bit powers of five
+// against exact integers, and the inputs the fast steps must leave to the
+// exact ones.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,7 +18,10 @@
 #include "decimal_to_binary.h"
 #include "field_text_printer.h"
 #include "host_reference.h"
+#include "number_parse.h"
 #include "powers_of_five.h"
+#include "shortest_digits.h"
+#include "wide_value.h"
 
 namespace quorvex {
 
@@ -25,6 +30,11 @@ void PrintTo(const BinaryValue& v, std::ostream* os) {
       << " x 2^" << v.exponent;
 }
 void PrintTo(const LeadingDigits& d, std::ostream* os) { *os << "0." << d.digits() << "e" << d.point; }
+void PrintTo(const WideRounding& r, std::ostream* os) {
+  *os << (r.value.negative ? "-" : "+") << static_cast<int>(r.value.kind) << " " << std::hex
+      << static_cast<std::uint64_t>(r.value.significand >> 64) << ":" << static_cast<std::uint64_t>(r.value.significand)
+      << std::dec << " x 2^" << r.value.exponent << (r.exact ? " exact" : "");
+}
 
 namespace {
 
@@ -135,6 +145,84 @@ TEST(LeadingDigits, FastStepAgreesWithTheExactStep) {
     ASSERT_EQ(*fast, leading_digits_exact(m, e, n)) << std::hex << m << std::dec << " x 2^" << e << " to " << n;
   }
   EXPECT_LT(declined, kRuns / 1000);
+}
+
+// Every binary format of the core, for parse_number's steps and the
+// shortest digits.
+const BinaryFormat* const kEveryFormat[] = {&kFloatFormat,      &kDoubleFormat,       &kExtendedFormat,
+                                            &kBinary16Format,   &kBFloat16Format,     &kFloat8E5M2Format,
+                                            &kFloat8E4M3FnFormat, &kBinary128Format};
+
+// parse_number's fast steps over up to 38 digits, more beyond them, and the
+// whole range of points it hands over for each format.
+TEST(DecimalToWide, FastStepsAgreeWithTheExactStep) {
+  std::mt19937_64 rng(15);
+  for (const BinaryFormat* f : kEveryFormat) {
+    const int low = floor_log10_pow2(f->subnormal_quantum() - 1) + 1;
+    const int high = floor_log10_pow2(f->max_exponent + 1) + 1;
+    int declined = 0;
+    constexpr int kRuns = 20000;
+    for (int i = 0; i < kRuns; ++i) {
+      const int count = 1 + static_cast<int>(rng() % 38);
+      uint128 digits = 1 + rng() % 9;
+      for (int k = 1; k < count; ++k) digits = digits * 10 + rng() % 10;
+      const int point = low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1));
+      const bool truncated = count == 38 && (rng() & 1) != 0;
+      const bool negative = (rng() & 1) != 0;
+      const auto fast = decimal_to_wide_fast(negative, digits, point - count, truncated, *f);
+      if (!fast) {
+        ++declined;
+        continue;
+      }
+      ASSERT_EQ(*fast, decimal_to_wide_exact(negative, digits, point - count, truncated, *f))
+          << "precision " << f->precision << ": " << big(digits).to_hex() << " x 10^" << (point - count);
+    }
+    EXPECT_LT(declined, kRuns / 100) << "precision " << f->precision;  // the fast steps decide nearly all
+  }
+  // Ties, settled as binary fractions or by an exact power, to the even
+  // neighbour: binary16 2049 and 2051 (between multiples of 2), 0.5 +
+  // 2^-12 (half its last place above 0.5), E4M3FN 464 (to 448, whose
+  // neighbour above is the NaN's encoding).
+  struct Tie { const BinaryFormat* format; uint128 digits; int exponent10; uint128 significand; int exponent; };
+  for (const Tie& t : {Tie{&kBinary16Format, 2049, 0, 0x400, 1}, Tie{&kBinary16Format, 2051, 0, 0x402, 1},
+                       Tie{&kBinary16Format, 500244140625, -12, 0x400, -11},
+                       Tie{&kFloat8E4M3FnFormat, 464, 0, 0xe, 5}}) {
+    const auto fast = decimal_to_wide_fast(false, t.digits, t.exponent10, false, *t.format);
+    ASSERT_TRUE(fast) << big(t.digits).to_hex();
+    EXPECT_EQ(*fast, decimal_to_wide_exact(false, t.digits, t.exponent10, false, *t.format));
+    EXPECT_EQ(fast->value, (WideValue{false, ValueClass::Finite, t.significand, t.exponent}));
+    EXPECT_FALSE(fast->exact);
+  }
+}
+
+// The shortest digits' 64- and 128-bit steps against BigInt alone, over
+// random encodings of every format (and some in other scalings), and the
+// documented examples both ways.
+TEST(ShortestDigits, FastStepsAgreeWithTheExactStep) {
+  std::mt19937_64 rng(16);
+  for (const BinaryFormat* f : kEveryFormat) {
+    const unsigned finite_fields = f->specials == Specials::NanOnly ? f->max_field() + 1 : f->max_field();
+    for (int i = 0; i < 4000; ++i) {
+      const uint128 stored = (uint128{rng()} << 64 | rng()) & wide_stored_mask(*f);
+      const auto field = static_cast<std::uint32_t>(i % 8 == 0 ? i % 3 : rng() % finite_fields);
+      const WideValue v = decode_wide({false, field, stored}, *f);
+      if (v.kind != ValueClass::Finite) continue;
+      const int up = static_cast<int>(rng() % 4) * (128 - bit_length(v.significand)) / 3;
+      ASSERT_EQ(shortest_digits(v.significand << up, v.exponent - up, *f),
+                shortest_digits_exact(v.significand << up, v.exponent - up, *f))
+          << "precision " << f->precision << ": " << big(v.significand).to_hex() << " x 2^" << v.exponent;
+    }
+  }
+  struct Example { const BinaryFormat* format; uint128 significand; int exponent; const char* digits; int point; };
+  for (const Example& e : {Example{&kDoubleFormat, 0x1999999999999a, -56, "1", 0},
+                           Example{&kBinary16Format, 0x7ff, 5, "655", 5}, Example{&kBinary16Format, 1, -24, "6", -7},
+                           Example{&kFloat8E4M3FnFormat, 0xe, 5, "45", 3}}) {
+    for (const DecimalDigits& d : {shortest_digits(e.significand, e.exponent, *e.format),
+                                   shortest_digits_exact(e.significand, e.exponent, *e.format)}) {
+      EXPECT_EQ(d.digits(), e.digits);
+      EXPECT_EQ(d.point, e.point) << e.digits;
+    }
+  }
 }
 
 // Exact ties below the point: the bracket cannot see them, the binary

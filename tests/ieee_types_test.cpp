@@ -205,7 +205,7 @@ bool fewer_digits_read_back(const SmallFormat& f, std::uint32_t b, double v, int
 
 // --- every encoding of the small formats ---------------------------------------------
 
-#ifdef __FLT16_MAX__
+#if defined(QUORVEX_HAVE_FLOAT16)
 // The reference values against the host's own binary16, of which E5M2 is
 // the top byte.
 TEST(SmallFormats, ReferenceValuesAreTheHostBinary16s) {

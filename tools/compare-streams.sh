@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs two builds of quorvex-cli over dump and encode cases on generated
 # fixture files (every type, strides, --big-endian, --offset/--count, bytes
-# left over, standard input, encode lines that are rejected, too long or
-# end in CR LF, --raw and --strict) and checks that both print the same
+# left over, standard input, --class, --value=shortest|exact|hex, --json,
+# encode lines that are rejected, too long or end in CR LF, --raw, --ieee
+# and --strict) and checks that both print the same
 # bytes on standard output and standard error and exit with the same status.
 #
 #   tools/compare-streams.sh REFERENCE_CMD... -- OTHER_CMD...
@@ -15,7 +16,7 @@ set -uo pipefail
 
 reference=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do reference+=("$1"); shift; done
-[ $# -gt 1 ] && [ ${#reference[@]} -gt 0 ] || { sed -n '2,13p' "$0" >&2; exit 2; }
+[ $# -gt 1 ] && [ ${#reference[@]} -gt 0 ] || { sed -n '2,14p' "$0" >&2; exit 2; }
 shift
 other=("$@")
 command -v python3 >/dev/null || "$(dirname "$0")/ensure-packages" python3
@@ -63,6 +64,64 @@ for _ in range(3000):
 with open(work / "lines.txt", "w", encoding="latin-1", newline="") as f:
     f.write("".join(line + ("\r\n" if i % 5 == 0 else "\n") for i, line in enumerate(lines)))
     f.write("2.5")  # a last line without its end
+
+# The types only quorvex-cli offers: a few hundred random encodings each
+# (binary128's exact texts run to thousands of digits, so fewer), the
+# chosen ones first, and lines for reading as strtod reads them.  A stream
+# of their own, so that the fixtures above stay as they were.
+rng = random.Random(20261224)
+ieee = {  # size, count of random values, chosen encodings most significant byte first
+    "int8": (1, 0, ["00", "7f", "80", "ff"]),
+    "uint8": (1, 0, ["00", "7f", "80", "ff"]),
+    "uint16": (2, 300, ["0000", "7fff", "8000", "ffff"]),
+    "uint32": (4, 300, ["00000000", "7fffffff", "80000000", "ffffffff"]),
+    "int64": (8, 300, ["0000000000000000", "7fffffffffffffff", "8000000000000000", "ffffffffffffffff"]),
+    "uint64": (8, 300, ["0000000000000000", "7fffffffffffffff", "8000000000000000", "ffffffffffffffff"]),
+    "binary16": (2, 400, ["0000", "8000", "0001", "03ff", "0400", "7bff", "7c00", "fc00", "7e00", "7c01",
+                          "fe01", "3c00", "3555"]),
+    "bfloat16": (2, 400, ["0000", "8000", "0001", "007f", "0080", "7f7f", "7f80", "ff80", "7fc0", "7f81",
+                          "3dcd", "3f80"]),
+    "float8-e5m2": (1, 0, ["00", "80", "01", "03", "04", "7b", "7c", "fc", "7e", "7d", "ff", "3c"]),
+    "float8-e4m3fn": (1, 0, ["00", "80", "01", "07", "08", "7e", "7f", "fe", "ff", "38", "78", "f8"]),
+    "binary128": (16, 120, ["0" * 32, "8" + "0" * 31, "0" * 31 + "1", "0000" + "f" * 28, "0001" + "0" * 28,
+                            "7ffe" + "f" * 28, "7fff" + "0" * 28, "ffff" + "0" * 28, "7fff8" + "0" * 27,
+                            "7fff" + "0" * 27 + "1", "3fff" + "0" * 28, "3ffb" + "9" * 27 + "a",
+                            "4000921fb54442d18469898cc51701b8"]),
+}
+for name, (n, count, chosen) in ieee.items():
+    data = b"".join(bytes.fromhex(h)[::-1] for h in chosen)
+    # the one-byte types: every encoding, in a random order
+    data += bytes(rng.sample(range(256), 256)) if n == 1 else rng.randbytes(n * count)
+    (work / f"{name}.bin").write_bytes(data)
+    # the chosen ones and a few random ones, for the longest texts
+    (work / f"{name}-small.bin").write_bytes(data[: n * (len(chosen) + 12)])
+    (work / f"{name}-left-over.bin").write_bytes(data[: n * 30 + n // 2 + (1 if n > 1 else 0)])
+lines = ["0", "-0", "1", "-1", "+7", "127", "-128", "128", "255", "256", "-129", "65535", "65536",
+         "4294967295", "4294967296", "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+         "18446744073709551615", "18446744073709551616", "0x7f", "-0x80", "0xff", "0xffffffffffffffff", "0x",
+         "0x1g", "12abc", "abc", "", "  1.5  ", "\t-2.5\t", "1.5 x", "1e5e", "nan", "-nan", "NaN(0x12)", "inf",
+         "-Infinity", "infinite", "0x1.8p+0", "0x1p-24", "0x1p-25", "0x1.0000001p-25", "0x1.ffcp15", "0x1.ffep15",
+         "65504", "65519", "65520", "5.9604645e-08", "2.9802322387695312e-08", "2.9802322387695313e-08",
+         "3.3895314e38", "3.3961777e38", "9.1835496e-41", "4.5917748e-41", "57344", "61439", "61440",
+         "1.5258789e-05", "7.62939453125e-06", "448", "464", "465", "449", "0.001953125", "0.0009765625",
+         "0.00098", "1.18973149535723176508575932662800702e4932", "1.18973149535723176508575932662800708e4932",
+         "6.475175119438025110924438958227646552e-4966", "3.2375875597190125554622194791138232763e-4966",
+         "1e-5000", "1e5000", "0x1p-16494", "0x1p-16495", "0x1.ffffffffffffffffffffffffffffp16383",
+         "0.1", "1e-400", "1e400", "1" * 256, "1" * 257, "0." + "0" * 253 + "1", "\x1b[2J", "caf\u00e9", "1\r5"]
+for _ in range(500):
+    if rng.random() < 0.15:
+        digits = "".join(rng.choice("0123456789abcdef") for _ in range(rng.randint(1, 30)))
+        lines.append(rng.choice(["", "-"]) + "0x" + digits + "p" + str(rng.randint(-16600, 16400)))
+        continue
+    digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 40)))
+    point = rng.randint(0, len(digits))
+    text = rng.choice(["", "-", "+"]) + digits[:point] + rng.choice([".", ""]) + digits[point:]
+    if rng.random() < 0.6:
+        text += "e" + rng.choice(["", "-", "+"]) + str(rng.randint(0, 5000))
+    lines.append(text)
+with open(work / "ieee-lines.txt", "w", encoding="latin-1", newline="") as f:
+    f.write("".join(line + ("\r\n" if i % 7 == 0 else "\n") for i, line in enumerate(lines)))
+    f.write("1.5")  # a last line without its end
 EOF
 
 cases=()  # each: "STDIN_FILE|ARG ARG ..." with @ standing for the fixture folder
@@ -78,6 +137,39 @@ for t in short long float double long-double; do
           "|encode -t $t --raw @/lines.txt"
           "@/lines.txt|encode -t $t --strict -")
 done
+# The value column's other texts, JSON Lines and strtod's reading for the
+# five, the exact texts on the short fixtures.
+for t in short long float double long-double; do
+  cases+=("|dump -t $t --value=shortest @/$t.bin"
+          "|dump -t $t --value=hex --class @/$t.bin"
+          "|dump -t $t --value=exact @/$t-left-over.bin"
+          "|dump -t $t --json --big-endian @/$t-left-over.bin"
+          "|encode -t $t --ieee @/ieee-lines.txt"
+          "|encode -t $t --ieee --raw --strict @/ieee-lines.txt")
+done
+for t in int8 uint8 uint16 uint32 int64 uint64 binary16 bfloat16 float8-e5m2 float8-e4m3fn binary128; do
+  cases+=("|dump -t $t @/$t.bin"
+          "|dump -t $t --class @/$t.bin"
+          "|dump -t $t --big-endian --class @/$t.bin"
+          "|dump -t $t --value=shortest @/$t.bin"
+          "|dump -t $t --value=hex @/$t.bin"
+          "|dump -t $t --value=exact @/$t-small.bin"
+          "|dump -t $t --json @/$t.bin"
+          "|dump -t $t --json --value=exact --big-endian @/$t-small.bin"
+          "|dump -t $t --stride 17 --offset=0x3 --count 300 @/records.bin"
+          "|dump -t $t @/$t-left-over.bin"
+          "@/$t-left-over.bin|dump --type=$t --value=shortest --json"
+          "|encode -t $t @/ieee-lines.txt"
+          "|encode -t $t --raw @/ieee-lines.txt"
+          "|encode -t $t --ieee @/ieee-lines.txt"
+          "|encode -t $t --ieee --raw @/ieee-lines.txt"
+          "@/ieee-lines.txt|encode -t $t --strict -"
+          "|encode -t $t --ieee --strict @/ieee-lines.txt")
+done
+cases+=("|dump -t half --value=shortest @/binary16.bin"
+        "|encode -t quad --ieee @/ieee-lines.txt"
+        "|dump -t binary128 --value=bogus @/binary128.bin"
+        "|dump -t bfloat16 --stride 1 @/bfloat16.bin")
 cases+=("|dump -t long-double --stride 12 @/records.bin"
         "|dump --offset 99999999 @/records.bin"
         "|dump @/no-such-file"

@@ -41,11 +41,14 @@ if ! readelf -h "$cli" | grep -q "Machine:.*$machine"; then
   exit 1
 fi
 
-# The comma-decimal locale the tests switch to, in the target's byte order
-# (the host's locale archive is in its own), found through LOCPATH.
+# The locales the tests switch to, the comma-decimal one and C.UTF-8 (whose
+# decoder is the reference for what a terminal is shown), in the target's
+# byte order (the host's locale archive is in its own), found through
+# LOCPATH, which then is the only place the target's C library looks.
 locales=$PWD/build-$arch/locale
 mkdir -p "$locales"
 localedef -c --no-archive --"$endian"-endian -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
+localedef -c --no-archive --"$endian"-endian -i C -f UTF-8 "$locales/C.UTF-8"
 export LOCPATH=$locales
 
 echo "== cmake --install of the $arch build: the program, its man page, the theme icons"

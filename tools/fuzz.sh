@@ -27,7 +27,7 @@ rm -rf "$findings"
 mkdir -p "$findings"
 
 # target, maximum input length, extra options
-targets=("operations 2048" "conversions 64 -dict=fuzz/conversions.dict" "streams 4096" "paths 16")
+targets=("operations 2048" "conversions 64 -dict=fuzz/conversions.dict" "streams 4096" "paths 24")
 failed=()
 for entry in "${targets[@]}"; do
   read -r target max_len extra <<<"$entry"

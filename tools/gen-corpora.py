@@ -9,7 +9,10 @@ a fixed splitmix64 stream, so running it again gives the same bytes.
 
 tools/cli-corpus.txt holds one action sequence a line, as a JSON array of
 quorvex-cli arguments; each character stands for one byte (code points 0 to
-255, so "\\u00ff" is the byte ff).  The operations seeds are the hand-made
+255, so "\\u00ff" is the byte ff): first the sequences of the five types
+of the dialog, then those of the types only quorvex-cli offers, with
+--strict and --json (so the five's lines stay where they were).  The
+operations seeds are the hand-made
 sequences below in the input format of fuzz/operations_fuzz.cpp, with
 stepping to the neighbours above and below ("up", "down", which the CLI
 does not have) from the hex texts of each type mode; the
@@ -78,6 +81,79 @@ HEX = {
                     "40 3f 80 00 00 00 00 00 00 00", "80 00 00 00 00 00 00 00 00 00",
                     "12 16 81 a4 80 e9 09 5b 3e 88"],
 }
+
+# The types only quorvex-cli offers, by the name -t takes (each alias
+# too), and their sizes.  Their texts are read as strtod and strtoull read
+# them, up to 256 characters.
+IEEE_TYPES = ["int8", "uint8", "uint16", "uint32", "int64", "uint64", "binary16", "bfloat16",
+              "float8-e5m2", "float8-e4m3fn", "binary128"]
+ALIASES = {"half": "binary16", "quad": "binary128"}
+ALL_TYPES = TYPES + IEEE_TYPES
+BYTES.update({"int8": 1, "uint8": 1, "uint16": 2, "uint32": 4, "int64": 8, "uint64": 8, "binary16": 2,
+              "bfloat16": 2, "float8-e5m2": 1, "float8-e4m3fn": 1, "binary128": 16})
+
+_INTEGER_TEXTS = ["0", "-0", "1", "-1", "+7", " \t9", "1.5", "1e2", "12abc", "abc", "", "-", "0x", "0x1g",
+                  "007", "99999999999999999999999999"]
+_FLOAT_TEXTS = ["0.1", "-0", "1", "1.5", "nan", "-nan", "NaN(123)", "inf", "-Infinity", "infinite", "12abc",
+                "abc", "", "1e", "0x", "0x1.8p+0", " \t2.5", "1e-999999999", "1e999999999",
+                "0.1" + "0" * 60 + "1"]
+# Each type's ends, just beyond them, rounding and underflow boundaries
+# (ties to even among them), subnormals and hex floats.
+VALUES.update({
+    "int8": _INTEGER_TEXTS + ["127", "-128", "128", "-129", "255", "0x7f", "-0x80", "0x80", "0XFF"],
+    "uint8": _INTEGER_TEXTS + ["255", "256", "0xff", "0x100", "-255", "128"],
+    "uint16": _INTEGER_TEXTS + ["65535", "65536", "0xffff", "0x10000", "32768", "-65535"],
+    "uint32": _INTEGER_TEXTS + ["4294967295", "4294967296", "0xffffffff", "0x100000000", "2147483648"],
+    "int64": _INTEGER_TEXTS + ["9223372036854775807", "-9223372036854775808", "9223372036854775808",
+                               "-9223372036854775809", "0x7fffffffffffffff", "-0x8000000000000000",
+                               "18446744073709551616"],
+    "uint64": _INTEGER_TEXTS + ["18446744073709551615", "18446744073709551616", "0xffffffffffffffff",
+                                "0x10000000000000000", "9223372036854775808", "-18446744073709551615"],
+    "binary16": _FLOAT_TEXTS + ["65504", "65519", "65520", "65536", "1e5", "2049", "2051", "6.1035156e-05",
+                                "6.0975552e-05", "5.9604645e-08", "2.9802322387695312e-08",
+                                "2.9802322387695313e-08", "1e-8", "0x1.ffcp15", "0x1.ffep15", "0x1p-24",
+                                "0x1p-25", "0x1.0000000001p-25", "3.14159"],
+    "bfloat16": _FLOAT_TEXTS + ["3.3895314e38", "3.3961776e38", "3.3961777e38", "1e39", "1.1754944e-38",
+                                "1.1709e-38", "9.1835496e-41", "4.5917748e-41", "4.6e-41", "257", "259",
+                                "0x1.fep127", "0x1.ffp127", "0x1p-133", "0x1p-134", "0x1.01p-134"],
+    "float8-e5m2": _FLOAT_TEXTS + ["57344", "61439", "61440", "1e5", "6.1035156e-05", "4.5776367e-05",
+                                   "1.5258789e-05", "7.62939453125e-06", "7.7e-06", "1.25", "1.125",
+                                   "1.375", "0x1.8p15", "0x1.cp15", "0x1p-16", "0x1p-17"],
+    "float8-e4m3fn": _FLOAT_TEXTS + ["448", "-448", "449", "464", "465", "480", "240", "256", "0.015625",
+                                     "0.013671875", "0.001953125", "0.0009765625", "0.00098", "1.0625",
+                                     "1.1875", "0x1.cp8", "0x1.ep8", "0x1p-9", "0x1p-10"],
+    "binary128": _FLOAT_TEXTS + [
+        "1.18973149535723176508575932662800702e4932", "1.18973149535723176508575932662800707e4932",
+        "1.18973149535723176508575932662800708e4932", "1.2e4932", "3.36210314311209350626267781732175260e-4932",
+        "3.36210314311209350626267781732175259e-4932", "6.475175119438025110924438958227646552e-4966",
+        "3.2375875597190125554622194791138232762e-4966", "3.2375875597190125554622194791138232763e-4966",
+        "1e-5000", "0x1.ffffffffffffffffffffffffffffp16383", "0x1p-16494", "0x1p-16495", "0x1.0000001p-16495",
+        "3.14159265358979323846264338327950288419716939937510", "10384593717069655257060992658440193",
+        "10384593717069655257060992658440193.5", "1e400", "1" * 256, "1" * 257, "0." + "0" * 253 + "1",
+        "2.718281828459045235360287471352662497757247093699959574966967627724076630353547594571382178525166427"],
+})
+VALUES["half"], VALUES["quad"] = ["1", "65504", "1e-7", "nan"], ["1", "0.1", "1e-4940", "-inf"]
+
+# Hex texts, most significant byte first.
+HEX.update({
+    "int8": ["7f", "80", "ff", "00", "1", " 2a "],
+    "uint8": ["ff", "00", "80", "7f"],
+    "uint16": ["ff ff", "80 00", "0 1", "12 34"],
+    "uint32": ["ff ff ff ff", "80 00 00 00", "7f ff ff ff", "00 00 00 01"],
+    "int64": ["7f ff ff ff ff ff ff ff", "80 00 00 00 00 00 00 00", "ff ff ff ff ff ff ff ff", "0 0 0 0 0 0 0 1"],
+    "uint64": ["ff ff ff ff ff ff ff ff", "80 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00"],
+    "binary16": ["7b ff", "00 01", "03 ff", "04 00", "7c 00", "fc 00", "7e 00", "7c 01", "fe 01", "80 00",
+                 "3c 00", "2e 66", "80 01"],
+    "bfloat16": ["7f 7f", "00 01", "00 7f", "00 80", "7f 80", "ff 80", "7f c0", "7f 81", "3d cd", "80 00",
+                 "3f 80"],
+    "float8-e5m2": ["7b", "01", "03", "04", "7c", "fc", "7e", "7d", "ff", "80", "3c", "00"],
+    "float8-e4m3fn": ["7e", "7f", "ff", "fe", "01", "07", "08", "78", "38", "80", "00", "f8"],
+    "binary128": ["7f fe" + " ff" * 14, "00" + " 00" * 14 + " 01", "00 00" + " ff" * 14,
+                  "00 01" + " 00" * 14, "7f ff" + " 00" * 14, "ff ff" + " 00" * 14,
+                  "7f ff 80" + " 00" * 13, "7f ff" + " 00" * 13 + " 01", "3f ff" + " 00" * 14,
+                  "3f fb" + " 99" * 13 + " 9a", "80" + " 00" * 15, "40 00 92 1f b5 44 42 d1 84 69 89 8c c5 17 01 b8"],
+})
+HEX["half"], HEX["quad"] = ["3c 00"], ["3f ff" + " 00" * 14]
 
 # Hex texts that no type mode accepts, and ones that only some accept.
 REJECTED_HEX = ["41", "1234", "123 4", "0x12 34", "12,34", "12 34 56", "", "   ", "12 3g",
@@ -193,8 +269,92 @@ def randomised(count):
     return seqs
 
 
+def ieee_systematic():
+    """The types only quorvex-cli offers, as systematic() does the five, and
+    with --strict (which refuses a text read in part, out of range, flushed
+    or overflowing) and --json (one object, with --explain every line)."""
+    seqs = []
+    for t in IEEE_TYPES + list(ALIASES):
+        for v in VALUES[t] + (REJECTED_VALUES if t in IEEE_TYPES else []):
+            seqs.append(["-t", t, "-v", v])
+            seqs.append(["--strict", "-t", t, "-v", v])
+        for v in VALUES[t][::3]:
+            seqs.append(["-t", t, "--json", "-v", v])
+            seqs.append(["-t", t, "-v", v, "--strict", "--json"])
+        for h in HEX[t]:
+            seqs.append(["-t", t, "-x", h])
+            seqs.append(["-t", t, "-s", " ".join(reversed(h.split()))])
+            seqs.append(["--json", "-t", t, "-x", h])
+        if t in ALIASES:
+            continue
+        for h in REJECTED_HEX + ANY_LENGTH_HEX:
+            seqs.append(["-t", t, "-x", h])
+            seqs.append(["-t", t, "-s", h])
+    # A rejected text and then an accepted one: --strict stops at the first.
+    for t in ("int8", "binary16", "binary128"):
+        seqs.append(["--strict", "-t", t, "-v", "12abc", "-v", "1"])
+        seqs.append(["-t", t, "-v", "12abc", "-v", "1", "--strict", "--json"])
+    # Every change of type mode to and from the new ones, after values that
+    # fill all sixteen bytes or all ten.
+    for a in ALL_TYPES:
+        seqs.append(["-t", "binary128", "-v", "-1.234567890123456789012345678901234e-300", "-t", a])
+        seqs.append(["-t", "long-double", "-v", "-1.2345678901234567891e-300", "-t", a, "-t", "binary128"])
+        seqs.append(["-t", a, "-x", " ".join(["a5"] * BYTES[a]), "-t", "binary128", "-t", "float8-e4m3fn"])
+        seqs.append(["-t", a, "-v", "-2", "-t", "uint64", "-t", "half"])
+    # The type list and usage errors of the new options.
+    seqs += [["--list-types"], ["--list-types", "-t", "quad"], ["--json"], ["--strict"], ["--json", "--json"],
+             ["--json=1"], ["--strict=yes"], ["--js", "-t", "half", "-v", "1"], ["--st", "-v", "1e400"],
+             ["-t", "half", "-t", "binary17"], ["-t", "Half"], ["-t", "float8"], ["-t", "int128"],
+             ["-t", "uint8", "-v", "x" * 256], ["-t", "uint8", "-v", "x" * 257], ["--json", "-q"],
+             ["-t", "quad", "-x", "00"], ["--explain", "--json", "-t", "quad", "-v", "0.1", "--bogus"]]
+    return seqs
+
+
+def ieee_random_text(rng, t):
+    kind = rng.below(4)
+    if kind == 0:  # any bytes but NUL
+        return byte_text(1 + rng.below(255) for _ in range(rng.below(70)))
+    if kind == 1:  # a hex text of about the type's size
+        count = max(1, BYTES[t] + rng.below(3) - 1)
+        return " ".join("%02x" % rng.below(256) for _ in range(count))
+    if kind == 2:  # a decimal or hex float text, up to 60 digits
+        if rng.below(4) == 0:
+            text = "0x" + "".join("%x" % rng.below(16) for _ in range(1 + rng.below(30)))
+            return rng.pick(["", "-"]) + text + "p" + rng.pick(["", "-", "+"]) + str(rng.below(17000))
+        digits = "".join(str(rng.below(10)) for _ in range(1 + rng.below(60)))
+        point = rng.below(len(digits) + 1)
+        text = rng.pick(["", "-", "+"]) + digits[:point] + "." + digits[point:]
+        if rng.below(2):
+            text += "e" + rng.pick(["", "-", "+"]) + str(rng.below(5000))
+        return text
+    u = rng.pick(ALL_TYPES)
+    return rng.pick(VALUES[u] + HEX[u])
+
+
+def ieee_randomised(count):
+    """Random sequences over every type, with --json and --strict at times;
+    a stream of its own, so that randomised() stays as it was."""
+    rng = SplitMix64(0x1EEE754)
+    seqs = []
+    for _ in range(count):
+        seq = []
+        t = rng.pick(IEEE_TYPES)
+        for _ in range(1 + rng.below(6)):
+            action = rng.below(5)
+            if action == 0:
+                t = rng.pick(ALL_TYPES + list(ALIASES))
+                seq += ["-t", t]
+            elif action == 4:
+                seq.append(rng.pick(["--json", "--strict"]))
+            else:
+                seq += [["-x", "-s", "-v"][action - 1], ieee_random_text(rng, ALIASES.get(t, t))]
+        seqs.append(seq)
+    return seqs
+
+
 def cli_corpus():
-    seqs = EXAMPLES + systematic() + USAGE + randomised(300)
+    # The new types' sequences come after the five's, which stay as they were.
+    seqs = EXAMPLES + systematic() + USAGE + randomised(300) + ieee_systematic() + ieee_randomised(200)
     unique, seen = [], set()
     for s in seqs:
         key = json.dumps(s)
@@ -223,6 +383,20 @@ def step_sequences():
     return seqs
 
 
+def ieee_step_sequences():
+    """The same for the types only quorvex-cli offers, and a Value commit
+    of each of their texts that the operations input can hold."""
+    steps = ["up", "up", "down", "down", "down", "up"]
+    seqs = []
+    for t in IEEE_TYPES:
+        for h in HEX[t]:
+            seqs.append(["-t", t, "-x", h] + steps)
+        for v in VALUES[t]:
+            if len(v) <= 63:
+                seqs.append(["-t", t, "-v", v] + (steps if v in VALUES[t][:6] else []))
+    return seqs
+
+
 def encode_operations(seq):
     """A quorvex-cli action sequence in the operations fuzz input format."""
     out = bytearray()
@@ -239,7 +413,7 @@ def encode_operations(seq):
         i += 1
         option = {"--type": "-t", "--hex": "-x", "--swapped": "-s", "--value": "-v"}.get(option, option)
         if option == "-t":
-            out.append(4 * TYPES.index(arg))
+            out.append(4 * ALL_TYPES.index(ALIASES.get(arg, arg)))
         else:
             text = arg.encode("latin-1")
             out += bytes([OPERATION_CODES[option], len(text)]) + text
@@ -285,6 +459,19 @@ def stream_seeds():
         lines += "x" * 40 + "\n" + "\x1b[2J"  # too long, and a last line without its end
         for flags, pieces in ((0, b""), (0x02, b"\x02"), (0x04, b"\x01\x05"), (0xc4, b"\x0b")):
             seeds.append(bytes([index << 1 | 1, flags, 0, 0, 0, len(pieces)]) + pieces + lines.encode("latin-1"))
+    # The types only quorvex-cli offers, with --class, --json and each
+    # --value column for dump, --ieee for encode.
+    for t in IEEE_TYPES:
+        index = ALL_TYPES.index(t)
+        data = b"".join(reversed_hex_to_memory(h) for h in HEX[t] if len(h.split()) == BYTES[t])
+        for column, flags, extra, pieces in ((0, 0, 0, b""), (1, 0x06, 0, b"\x01"), (2, 0x3b, 3, b"\x03\x07"),
+                                             (3, 0xc2, 0, b"\x05")):
+            header = bytes([column << 5 | index << 1, flags, extra, 1, 4, len(pieces)]) + pieces
+            seeds.append(header + data + b"\x99" * (BYTES[t] // 2 + 1))  # and bytes left over
+        lines = "".join(v + ("\r\n" if i % 3 == 0 else "\n") for i, v in enumerate(VALUES[t] + REJECTED_VALUES))
+        lines += "x" * 260 + "\n" + "\x1b[2J"  # too long, and a last line without its end
+        for flags, pieces in ((0, b""), (0x01, b"\x02"), (0x05, b"\x01\x05"), (0xc7, b"\x0b")):
+            seeds.append(bytes([index << 1 | 1, flags, 0, 0, 0, len(pieces)]) + pieces + lines.encode("latin-1"))
     return seeds
 
 
@@ -301,7 +488,7 @@ def main():
     with open(ROOT / "tools" / "cli-corpus.txt", "w", encoding="ascii", newline="\n") as f:
         for s in seqs:
             f.write(json.dumps(s) + "\n")
-    hand_made = EXAMPLES + systematic() + step_sequences()
+    hand_made = EXAMPLES + systematic() + step_sequences() + ieee_step_sequences()
     write_seeds(ROOT / "fuzz" / "corpus" / "operations", [encode_operations(s) for s in hand_made])
     write_seeds(ROOT / "fuzz" / "corpus" / "conversions", conversion_seeds())
     write_seeds(ROOT / "fuzz" / "corpus" / "streams", stream_seeds())
