@@ -140,8 +140,7 @@ const Extended80 kExtendedValues[] = {
 };
 
 // binary128 texts of 36 significant digits (the most a value needs to
-// read back), ordinary and at the ends of the range, and a near-tie that
-// the digits past the 36th decide.
+// read back), ordinary and at the ends of the range.
 const Text kBinary128Texts[] = {
     {"pi", "3.14159265358979323846264338327950288"},
     {"e", "2.71828182845904523536028747135266250"},
@@ -154,7 +153,6 @@ const Text kBinary128Texts[] = {
     {"min_subnormal", "6.47517511943802511092443895822764655e-4966"},
     {"1e-2000", "4.44089209850062616169452667344855139e-2000"},
     {"1e3000", "7.77777777777777777777777777777777777e3000"},
-    {"near_tie", "1.00000000000000000000000000000000009629649721936179265279889712924636592650e0"},
 };
 
 // binary128 values for the shortest text, given by their texts (read

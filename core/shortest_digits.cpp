@@ -25,22 +25,8 @@ namespace {
    bounds settle the quotient and the fraction, with BigInt where they do
    not. */
 
-constexpr std::array<uint128, 39> make_powers_of_ten() {
-  std::array<uint128, 39> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-  return p;
-}
-constexpr std::array<uint128, 39> kPowersOfTen = make_powers_of_ten();  // 10^0 to 10^38
-
-// 5^0 to 5^55, the powers below 2^128.
-constexpr std::array<uint128, 56> make_powers_of_five() {
-  std::array<uint128, 56> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-  return p;
-}
-constexpr std::array<uint128, 56> kPowersOfFive = make_powers_of_five();
+constexpr const std::array<uint128, 39>& kPowersOfTen = kExactPowersOfTen;  // 10^0 to 10^38
+constexpr const std::array<uint128, 56>& kPowersOfFive = kExactPowersOfFive;  // the powers below 2^128
 
 // floor(n x 2^twos x 5^fives / ...) for one interval point n: the scaled
 // value's integer part, whether a fraction is left, and (for v itself) how
@@ -250,6 +236,25 @@ void write_digits(uint128 t, int count, char* out) {
   write_digits(static_cast<std::uint64_t>(t), count, out);
 }
 
+// x / 10 and x % 10.  A 128-bit division is a library call; in 64-bit
+// halves the divisions by the constant are multiplications: with
+// x = h 2^64 + l, r = h % 10 and 2^64 = 10 A + 6 (A = 1844674407370955161),
+// x = 10 (floor(h / 10) 2^64 + r A + floor(l / 10)) + 6 r + l % 10, the
+// last term at most 63.
+template <typename W>
+struct TenthAndDigit {
+  W tenth;
+  int digit;
+};
+constexpr TenthAndDigit<std::uint64_t> divide_by_ten(std::uint64_t x) { return {x / 10, static_cast<int>(x % 10)}; }
+constexpr TenthAndDigit<uint128> divide_by_ten(uint128 x) {
+  const auto h = static_cast<std::uint64_t>(x >> 64), l = static_cast<std::uint64_t>(x);
+  const std::uint64_t r = h % 10, rest = 6 * r + l % 10;
+  return {(uint128{h / 10} << 64) + r * 1844674407370955161u + l / 10 + rest / 10, static_cast<int>(rest % 10)};
+}
+static_assert(divide_by_ten(~uint128{0}).tenth == ~uint128{0} / 10 && divide_by_ten(~uint128{0}).digit == 5);
+static_assert(divide_by_ten(uint128{59} << 64 | 9).tenth == (uint128{59} << 64 | 9) / 10);
+
 template <typename W>
 void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
   constexpr int kMaxPower = sizeof(W) == 8 ? 19 : 38;  // 10^19 < 2^64, 10^38 < 2^128
@@ -264,7 +269,8 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
     bool sticky;
   };
   const auto up = [](const Level& l) {
-    return Level{l.lo / 10 + (l.lo % 10 != 0 ? 1 : 0), l.hi / 10, l.q / 10, static_cast<int>(l.q % 10),
+    const TenthAndDigit<W> lo = divide_by_ten(l.lo), q = divide_by_ten(l.q);
+    return Level{lo.tenth + (lo.digit != 0 ? 1 : 0), divide_by_ten(l.hi).tenth, q.tenth, q.digit,
                  l.sticky || l.top > 0};
   };
   // v at that level rounded to nearest, ties to even.
@@ -300,8 +306,8 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
   int count = 1;
   while (count <= kMaxPower && t >= power(count)) ++count;
   // Trailing zeros cannot occur at the largest power; drop any all the same.
-  while (t % 10 == 0) {
-    t /= 10;
+  for (TenthAndDigit<W> x = divide_by_ten(t); x.digit == 0; x = divide_by_ten(t)) {
+    t = x.tenth;
     --count;
     ++j;
   }
