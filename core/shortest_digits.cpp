@@ -274,9 +274,11 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
                  l.sticky || l.top > 0};
   };
   // v at that level rounded to nearest, ties to even.
+  // (In flags rather than branches: the digits are as good as random.)
   const auto nearest = [&](const Level& l) {
-    const int half = l.top < 0 ? r.mid_half : (l.top < 5 ? -1 : (l.top > 5 ? 1 : (l.sticky ? 1 : 0)));
-    return half > 0 || (half == 0 && (l.q & 1) != 0) ? l.q + 1 : l.q;
+    const int cut = (l.top > 5) - (l.top < 5) + (l.top == 5 && l.sticky);
+    const int half = l.top < 0 ? r.mid_half : cut;
+    return l.q + static_cast<W>((half > 0) | (half == 0 && (l.q & 1) != 0));
   };
   // The largest power of ten with a multiple in [c_lo, c_hi].
   Level at{r.c_lo, r.c_hi, r.mid, -1, !r.mid_exact};
