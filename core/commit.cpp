@@ -38,14 +38,11 @@ FieldText integer_text(const ValueStore& store, const TypeModeInfo& info) {
 
 // The Value text of an Ieee floating type: the shortest decimal that
 // reads back to the same bits, in the layout of Python's repr; "inf",
-// "-inf", and "nan" for every NaN.  One function for each type, so that
-// the decoding is compiled for its format's constants.
-template <TypeMode mode>
+// "-inf", and "nan" for every NaN.  One function for each format, so that
+// the decoding is compiled for its constants.
+template <const BinaryFormat& f>
 FieldText ieee_float_text(const ValueStore& store) {
-  constexpr const TypeModeInfo* info = type_mode_info(mode);
-  static_assert(info != nullptr && info->format != nullptr && info->rules == TextRules::Ieee);
-  const BinaryFormat& f = *info->format;
-  const WideValue v = decode_wide(unpack_wide(read_wide(store, info->bytes), f), f);
+  const WideValue v = decode_wide(unpack_wide(read_wide(store, encoding_bits(f) / 8), f), f);
   FieldText out;
   if (v.kind == ValueClass::NaN)
     out.append("nan");
@@ -72,11 +69,11 @@ FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText whic
       return format_significant_digits(read_le(store, 8), 16);
     case TypeMode::LongDouble:
       return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
-    case TypeMode::Binary16: return ieee_float_text<TypeMode::Binary16>(store);
-    case TypeMode::BFloat16: return ieee_float_text<TypeMode::BFloat16>(store);
-    case TypeMode::Float8E5M2: return ieee_float_text<TypeMode::Float8E5M2>(store);
-    case TypeMode::Float8E4M3Fn: return ieee_float_text<TypeMode::Float8E4M3Fn>(store);
-    case TypeMode::Binary128: return ieee_float_text<TypeMode::Binary128>(store);
+    case TypeMode::Binary16: return ieee_float_text<kBinary16Format>(store);
+    case TypeMode::BFloat16: return ieee_float_text<kBFloat16Format>(store);
+    case TypeMode::Float8E5M2: return ieee_float_text<kFloat8E5M2Format>(store);
+    case TypeMode::Float8E4M3Fn: return ieee_float_text<kFloat8E4M3FnFormat>(store);
+    case TypeMode::Binary128: return ieee_float_text<kBinary128Format>(store);
     default:
       break;
   }
