@@ -5,6 +5,8 @@
 //   Float text, 9 digits     std::to_chars(general, 9)
 //   80-bit parse             glibc strtold
 //   80-bit texts             glibc snprintf "%Lg" and "%.20Lg"
+//   binary128 parse          libquadmath strtoflt128 (GNU x86_64 only)
+//   binary128 shortest text  libquadmath quadmath_snprintf "%.36Qg" (the same)
 // and the 80-bit text across the exponent range, against itself.
 //
 // Every pair runs as two benchmarks, "<table>/<input>/quorvex" and
@@ -37,6 +39,9 @@
 #ifdef QUORVEX_HAVE_DOUBLE_CONVERSION
 #include <double-conversion/double-conversion.h>
 #endif
+#ifdef QUORVEX_HAVE_QUADMATH
+#include <quadmath.h>
+#endif
 
 #include "binary_formats.h"
 #include "decimal_digits.h"
@@ -44,7 +49,10 @@
 #include "decimal_parse.h"
 #include "decimal_to_binary.h"
 #include "host_reference.h"
+#include "lossless_texts.h"
+#include "number_parse.h"
 #include "value_store.h"
+#include "wide_value.h"
 
 #if !(defined(__x86_64__) || defined(__i386__))
 #error "the C library comparison needs the x87 80-bit long double"
@@ -131,6 +139,38 @@ const Extended80 kExtendedValues[] = {
     {"2^-10000", 0x18ef, 0x8000000000000000},
 };
 
+// binary128 texts of 36 significant digits (the most a value needs to
+// read back), ordinary and at the ends of the range.
+const Text kBinary128Texts[] = {
+    {"pi", "3.14159265358979323846264338327950288"},
+    {"e", "2.71828182845904523536028747135266250"},
+    {"0.1", "0.100000000000000000000000000000000000"},
+    {"digits36", "123456789012345678901234567890123456"},
+    {"1e100", "1.23456789012345678901234567890123457e100"},
+    {"1e-100", "9.87654321098765432109876543210987654e-100"},
+    {"max", "1.18973149535723176508575932662800702e4932"},
+    {"min_normal", "3.36210314311209350626267781732175260e-4932"},
+    {"min_subnormal", "6.47517511943802511092443895822764655e-4966"},
+    {"1e-2000", "4.44089209850062616169452667344855139e-2000"},
+    {"1e3000", "7.77777777777777777777777777777777777e3000"},
+};
+
+// binary128 values for the shortest text, given by their texts (read
+// with the core when the benchmarks are registered).
+const Text kBinary128Values[] = {
+    {"1", "1"},
+    {"0.1", "0.1"},
+    {"pi", "3.14159265358979323846264338327950288"},
+    {"2^112-1", "5192296858534827628530496329220095"},
+    {"1e100", "1e100"},
+    {"1e-100", "1e-100"},
+    {"max", "0x1.ffffffffffffffffffffffffffffp+16383"},
+    {"min_normal", "0x1p-16382"},
+    {"min_subnormal", "0x1p-16494"},
+    {"2^10000", "0x1p+10000"},
+    {"2^-10000", "0x1.23456789abcdef0123456789abcdp-10000"},
+};
+
 Extended extended(const Extended80& x) {
   return {(x.top & 0x8000) != 0, static_cast<std::uint16_t>(x.top & 0x7fff), x.significand};
 }
@@ -207,6 +247,17 @@ void register_parsing() {
              [text] { benchmark::DoNotOptimize(std::strtold(opaque(text), nullptr)); });
   }
   g_tables.push_back(ld);
+
+#ifdef QUORVEX_HAVE_QUADMATH
+  Table quad{"parse_binary128_strtoflt128", "Decimal text to binary128 beside libquadmath strtoflt128",
+             "strtoflt128", 0, 0.5, {}};
+  for (const Text& t : kBinary128Texts) {
+    const char* text = t.text;
+    add_pair(quad, t.name, [text] { benchmark::DoNotOptimize(parse_number(opaque(text), kBinary128Format)); },
+             [text] { benchmark::DoNotOptimize(strtoflt128(opaque(text), nullptr)); });
+  }
+  g_tables.push_back(quad);
+#endif
 }
 
 // One table of texts from stored bits: `core(bits)` beside `peer(bits)`.
@@ -283,6 +334,29 @@ void register_formatting() {
                [x] { benchmark::DoNotOptimize(format_long_double(opaque(x), 20)); });
   }
   g_tables.push_back(sweep);
+
+#ifdef QUORVEX_HAVE_QUADMATH
+  // The shortest text as dump writes a binary128 value, from the store,
+  // beside libquadmath's 36 digits (the fewest that always read back).
+  Table quad{"text_binary128_quadmath", "binary128 shortest text beside libquadmath quadmath_snprintf(\"%.36Qg\")",
+             "quadmath_snprintf(\"%.36Qg\")", 0, 0.5, {}};
+  for (const Text& t : kBinary128Values) {
+    const NumberParse r = parse_number(t.text, kBinary128Format);
+    ValueStore store{};
+    const uint128 bits = pack_wide(encode_wide(r.value, kBinary128Format), kBinary128Format);
+    write_wide(store, 16, bits);
+    __float128 q;
+    static_assert(sizeof q == sizeof bits);
+    std::memcpy(&q, &bits, sizeof q);
+    add_pair(quad, t.name, [store] { benchmark::DoNotOptimize(shortest_text(opaque(store), TypeMode::Binary128)); },
+             [q] {
+               char buf[64];
+               benchmark::DoNotOptimize(quadmath_snprintf(buf, sizeof buf, "%.36Qg", opaque(q)));
+               benchmark::DoNotOptimize(buf);
+             });
+  }
+  g_tables.push_back(quad);
+#endif
 }
 
 // ---- how often the fast steps leave an input to the exact ones -------------

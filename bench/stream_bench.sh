@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times quorvex-cli dump and encode as whole processes beside the tools a
 # user reaches for otherwise, on the same files, output to /dev/null, the
-# two sides run alternately; prints the ratios and the peak memory of a dump
-# of a 100 MB file.  Figures in docs/performance.md ("Streams").
+# two sides run alternately; then the dumps of the narrow and the wide
+# formats per value beside the dump of as many Doubles; prints the ratios
+# and the peak memory of a dump of a 100 MB file.  Figures in
+# docs/performance.md ("Streams").
 #
 #   bench/stream_bench.sh [ROUNDS]     default 7; builds build-stream-bench/
 #   BUILD=/path bench/stream_bench.sh  another build folder
@@ -39,23 +41,41 @@ with open(doubles, "wb") as f:
 long_doubles = path("long-doubles-16.bin")
 with open(long_doubles, "wb") as f:
     f.write(b"".join(rng.randbytes(10) + bytes(6) for _ in range(150_000)))
-lines = path("doubles.txt")
-with open(lines, "w") as f:
-    count = 0
-    while count < 200_000:
-        d = struct.unpack("<d", rng.randbytes(8))[0]
-        if d == d and abs(d) != float("inf"):
-            f.write(repr(d) + "\n")
-            count += 1
+
+def finite_texts(name, code, size):
+    """200,000 lines: the shortest texts (repr) of random finite values of a
+    struct format ('<d', '<e'), and the Python loop that encodes them."""
+    lines = path(name + ".txt")
+    with open(lines, "w") as f:
+        count = 0
+        while count < 200_000:
+            x = struct.unpack(code, rng.randbytes(size))[0]
+            if x == x and abs(x) != float("inf"):
+                f.write(repr(x) + "\n")
+                count += 1
+    loop = path(name + "_struct_loop.py")
+    with open(loop, "w") as f:
+        f.write("import struct, sys\n"
+                "for line in open(sys.argv[1]):\n"
+                "    print(struct.pack(%r, float(line))[::-1].hex(' '))\n" % code)
+    return lines, loop
+
+lines, python_loop = finite_texts("doubles", "<d", 8)
+
+# As many values of each format for the per-value rows, and the shortest
+# texts of random finite binary16 values (Python's repr of the half read
+# as a float).
+half_lines, half_loop = finite_texts("binary16", "<e", 2)
+PER_VALUE = 1_000_000
+wide_inputs = {}
+for name, size in (("double", 8), ("binary16", 2), ("bfloat16", 2), ("binary128", 16)):
+    wide_inputs[name] = path(name + "-values.bin")
+    with open(wide_inputs[name], "wb") as f:
+        f.write(rng.randbytes(PER_VALUE * size))
 big = path("100MB.bin")
 with open(big, "wb") as f:
     for _ in range(100):
         f.write(rng.randbytes(1_000_000))
-python_loop = path("struct_loop.py")
-with open(python_loop, "w") as f:
-    f.write("import struct, sys\n"
-            "for line in open(sys.argv[1]):\n"
-            "    print(struct.pack('<d', float(line))[::-1].hex(' '))\n")
 
 def run(command):
     """Wall time of one whole process."""
@@ -99,6 +119,32 @@ compare("dump -t long-double --stride 16, 150,000 (od -t fL)",
         ["od", "-A", "x", "-v", "-t", "fL", long_doubles], 0.05)
 compare("encode -t double, 200,000 lines (Python struct)", [cli, "encode", "-t", "double", lines],
         [sys.executable, python_loop, lines], 0.1)
+compare("encode -t binary16, 200,000 lines (Python struct)", [cli, "encode", "-t", "binary16", half_lines],
+        [sys.executable, half_loop, half_lines], 0.1)
+
+def per_value(name, goal):
+    """dump -t NAME beside dump -t double of as many values, each side under
+    each taskset prefix, alternately; ns per value and the ratio."""
+    times = {(which, side): [] for which in (name, "double") for side, _ in SIDES}
+    for _ in range(rounds):
+        for side, prefix in SIDES:
+            for which in (name, "double"):
+                times[(which, side)].append(run(prefix + [cli, "dump", "-t", which, wide_inputs[which]]))
+    ns = {k: statistics.median(v) / PER_VALUE * 1e9 for k, v in times.items()}
+    ratios = [ns[(name, side)] / ns[("double", side)] for side, _ in SIDES]
+    print("%-52s" % ("dump -t %s per value, beside -t double" % name) +
+          "".join("%8.1f ns" % ns[(name, side)] for side, _ in SIDES) +
+          "".join("%8.1f ns" % ns[("double", side)] for side, _ in SIDES) +
+          "".join("%8.3f" % r for r in ratios) +
+          "   <= %-5s %s" % (goal, "met" if max(ratios) <= goal else "MISSED"))
+
+print()
+print("%-52s" % ("per value, %d random encodings each" % PER_VALUE) +
+      "".join("%11s" % side for side, _ in SIDES) + "".join("%11s" % ("dbl " + side) for side, _ in SIDES) +
+      "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every side)")
+per_value("binary16", 1.0)
+per_value("bfloat16", 1.0)
+per_value("binary128", 3.0)
 peaks = [peak_memory([cli, "dump", big]) for _ in range(3)]
 print("peak resident memory, dump of 100 MB: %.1f MB (of 3 runs, the most; goal <= 16 MB)"
       % (max(peaks) * 1024 / 1e6))

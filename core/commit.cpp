@@ -9,7 +9,7 @@
 #include "decimal_parse.h"
 #include "char_classes.h"
 #include "hex_text.h"
-#include "lossless_texts.h"
+#include "float_texts.h"
 #include "number_parse.h"
 #include "wide_value.h"
 
@@ -38,13 +38,21 @@ FieldText integer_text(const ValueStore& store, const TypeModeInfo& info) {
 
 // The Value text of an Ieee floating type: the shortest decimal that
 // reads back to the same bits, in the layout of Python's repr; "inf",
-// "-inf", and "nan" for every NaN.
-FieldText ieee_float_text(const ValueStore& store, const TypeModeInfo& info) {
-  const BinaryFormat& f = *info.format;
-  const WideValue v = decode_wide(unpack_wide(read_wide(store, info.bytes), f), f);
-  if (v.kind == ValueClass::NaN) return FieldText("nan");
-  if (v.kind == ValueClass::Infinity) return FieldText(v.negative ? "-inf" : "inf");
-  return shortest_text(store, info.mode).value_or(FieldText{});
+// "-inf", and "nan" for every NaN.  One function for each format, so that
+// the decoding is compiled for its constants.
+template <const BinaryFormat& f>
+FieldText ieee_float_text(const ValueStore& store) {
+  const WideValue v = decode_wide(unpack_wide(read_wide(store, encoding_bits(f) / 8), f), f);
+  FieldText out;
+  if (v.kind == ValueClass::NaN)
+    out.append("nan");
+  else if (v.kind == ValueClass::Infinity)
+    out.append(v.negative ? "-inf" : "inf");
+  else if (v.kind == ValueClass::Zero)
+    append_zero_repr(out, v.negative);
+  else  // what shortest_text() writes, from the value decoded once, into the text returned
+    append_repr(out, v.negative, shortest_digits(v.significand, v.exponent, f));
+  return out;
 }
 
 }  // namespace
@@ -61,12 +69,17 @@ FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText whic
       return format_significant_digits(read_le(store, 8), 16);
     case TypeMode::LongDouble:
       return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
+    case TypeMode::Binary16: return ieee_float_text<kBinary16Format>(store);
+    case TypeMode::BFloat16: return ieee_float_text<kBFloat16Format>(store);
+    case TypeMode::Float8E5M2: return ieee_float_text<kFloat8E5M2Format>(store);
+    case TypeMode::Float8E4M3Fn: return ieee_float_text<kFloat8E4M3FnFormat>(store);
+    case TypeMode::Binary128: return ieee_float_text<kBinary128Format>(store);
     default:
       break;
   }
   const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr) return {};
-  return info->format == nullptr ? integer_text(store, *info) : ieee_float_text(store, *info);
+  if (info == nullptr || info->format != nullptr) return {};  // every floating type is above
+  return integer_text(store, *info);
 }
 
 namespace {

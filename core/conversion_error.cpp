@@ -150,7 +150,12 @@ void append_ulps(FieldText& out, bool negative, uint128 hundredths) {
 
 // The text's value as mantissa x 2^two x 5^five; false when its exponent
 // lies beyond what the arithmetic holds (only a hex number far below every
-// format's range can).
+// format's range can).  A hex number below 2^kMinHexTop has no six digits
+// here: for a value near 2^-t they take a power of five and a power of two
+// of about 0.7 t bits each beside the mantissa's up to 3,204, and BigInt
+// holds 16,384; a decimal number's digits are read from its text instead
+// (decimal_far below).
+constexpr std::int64_t kMinHexTop = -17000;
 bool text_value(const ScannedNumber& n, Scaled& v) {
   const bool hex = n.kind == ScannedNumber::Hex;
   std::int64_t used = 0;
@@ -185,6 +190,7 @@ bool text_value(const ScannedNumber& n, Scaled& v) {
   const std::int64_t places = n.point - used;  // value = mantissa x base^places (x 2^p)
   const std::int64_t two = hex ? 4 * places + n.binary_exponent : places;
   if (two < -40000 || two > 40000 || places < -40000 || places > 40000) return false;
+  if (hex && 4 * n.point + n.binary_exponent < kMinHexTop) return false;  // the value is below 2^(4 point + p)
   v.two = static_cast<int>(two);
   v.five = hex ? 0 : static_cast<int>(places);
   return true;
@@ -239,9 +245,14 @@ std::optional<FieldText> conversion_error_text(const ValueStore& store, TypeMode
       return out;
     }
     // In units of the smallest subnormal: below one half, and below 0.005
-    // when the text lies under 10^point <= 2^quantum / 1000.
+    // when the text lies under 10^point <= 2^quantum / 1000 (a hex text
+    // under 2^(4 point + p) <= 2^quantum / 1024), which also keeps the
+    // arithmetic within BigInt's capacity.
+    const bool far_below = n.kind == ScannedNumber::Hex
+                               ? 4 * n.point + n.binary_exponent <= f.subnormal_quantum() - 10
+                               : n.point <= floor_log10_pow2(f.subnormal_quantum()) - 3;
     uint128 hundredths = 0;
-    if (!decimal_far && n.point > floor_log10_pow2(f.subnormal_quantum()) - 3) {
+    if (!decimal_far && !far_below) {
       Scaled in_ulps = x;
       in_ulps.two -= f.subnormal_quantum();
       bool exact;

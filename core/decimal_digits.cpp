@@ -9,13 +9,7 @@ namespace quorvex {
 
 namespace {
 
-constexpr std::array<uint128, 39> make_powers_of_ten() {
-  std::array<uint128, 39> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-  return p;
-}
-constexpr std::array<uint128, 39> kPowersOfTen = make_powers_of_ten();  // 10^0 to 10^38
+constexpr const std::array<uint128, 39>& kPowersOfTen = kExactPowersOfTen;  // 10^0 to 10^38
 static_assert(kMaxLeadingDigits + 3 < static_cast<int>(kPowersOfTen.size()));
 
 constexpr int clamp_count(int n) { return n < 1 ? 1 : (n > kMaxLeadingDigits ? kMaxLeadingDigits : n); }

@@ -4,10 +4,6 @@ namespace quorvex {
 
 namespace {
 
-void append_zeros(FieldText& out, int count) {
-  for (int i = 0; i < count; ++i) out.push_back('0');
-}
-
 // "+5", "-1022", "+16383": the sign always, then the digits.
 void append_signed(FieldText& out, int value, int min_digits) {
   out.push_back(value < 0 ? '-' : '+');
@@ -64,32 +60,61 @@ void append_hex(FieldText& out, uint128 m, int e, const HexLayout& layout) {
 }  // namespace
 
 void append_repr(FieldText& out, bool negative, const DecimalDigits& d) {
-  if (negative) out.push_back('-');
-  const std::string_view digits = d.digits();
+  // The whole text is counted first and then written where it stays, one
+  // store per character (the texts are short, and the calls of a general
+  // append cost more than their characters).
+  const int count = d.count;
   const int x = d.point - 1;
-  if (x >= -4 && x < 16) {
-    if (d.point <= 0) {
-      out.append("0.");
-      append_zeros(out, -d.point);
-      out.append(digits);
-    } else if (d.point < d.count) {
-      out.append(digits.substr(0, static_cast<std::size_t>(d.point)));
-      out.push_back('.');
-      out.append(digits.substr(static_cast<std::size_t>(d.point)));
-    } else {
-      out.append(digits);
-      append_zeros(out, d.point - d.count);
-      out.append(".0");
+  const bool positional = x >= -4 && x < 16;
+  const unsigned magnitude = x < 0 ? 0u - static_cast<unsigned>(x) : static_cast<unsigned>(x);
+  const int exponent_digits = magnitude < 100 ? 2 : (magnitude < 1000 ? 3 : (magnitude < 10000 ? 4 : 5));
+  int length = negative ? 1 : 0;
+  if (!positional)
+    length += 1 + (count > 1 ? count : 0) + 2 + exponent_digits;  // d[.ddd]e+xx
+  else if (d.point <= 0)
+    length += 2 - d.point + count;  // 0.000ddd
+  else if (d.point < count)
+    length += count + 1;  // dd.ddd
+  else
+    length += d.point + 2;  // ddd000.0
+  out.append_in_place(static_cast<std::size_t>(length), [&](char* at) {
+    const char* digits = d.chars.data();
+    *at = '-';  // kept only for a negative value (no branch on the sign)
+    at += negative ? 1 : 0;
+    const auto copy = [&](int from, int to) {
+      for (int i = from; i < to; ++i) *at++ = digits[i];
+    };
+    const auto zeros = [&](int n) {
+      for (int i = 0; i < n; ++i) *at++ = '0';
+    };
+    if (positional) {
+      if (d.point <= 0) {
+        *at++ = '0';
+        *at++ = '.';
+        zeros(-d.point);
+        copy(0, count);
+      } else if (d.point < count) {
+        copy(0, d.point);
+        *at++ = '.';
+        copy(d.point, count);
+      } else {
+        copy(0, count);
+        zeros(d.point - count);
+        *at++ = '.';
+        *at++ = '0';
+      }
+      return;
     }
-    return;
-  }
-  out.push_back(digits[0]);
-  if (d.count > 1) {
-    out.push_back('.');
-    out.append(digits.substr(1));
-  }
-  out.push_back('e');
-  append_signed(out, x, 2);
+    *at++ = digits[0];
+    if (count > 1) {
+      *at++ = '.';
+      copy(1, count);
+    }
+    *at++ = 'e';
+    *at++ = x < 0 ? '-' : '+';
+    unsigned rest = magnitude;
+    for (int i = exponent_digits - 1; i >= 0; --i, rest /= 10) at[i] = static_cast<char>('0' + rest % 10);
+  });
 }
 
 void append_zero_repr(FieldText& out, bool negative) { out.append(negative ? "-0.0" : "0.0"); }

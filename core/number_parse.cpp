@@ -133,11 +133,13 @@ bool decimal_bracket(bool negative, uint128 digits, int e, bool truncated, const
 
 // The fast steps: a binary fraction digits / 5^-e x 2^e (every tie below
 // the point is one) rounds exactly in one word; otherwise the bracket.
+// Only a multiple of 5 can be such a fraction: 2^64 = 1 (mod 5), so the
+// two halves' residues tell that in 64 bits, before any 128-bit division.
 bool decimal_fast(bool negative, uint128 digits, int e, bool truncated, const BinaryFormat& f, WideValue& out,
                   bool& exact) {
-  if (!truncated && e < 0 && e >= -55) {
-    uint128 power = 1;
-    for (int i = 0; i < -e; ++i) power *= 5;
+  const auto high = static_cast<std::uint64_t>(digits >> 64), low = static_cast<std::uint64_t>(digits);
+  if (!truncated && e < 0 && e >= -55 && (high % 5 + low % 5) % 5 == 0) {
+    const uint128 power = kExactPowersOfFive[static_cast<std::size_t>(-e)];
     if (digits % power == 0) {
       out = round_wide(negative, digits / power, e, false, f, exact);
       return true;
@@ -207,6 +209,8 @@ int compare_with(const ScannedNumber& n, Midpoint m) {
 // - 1), and one of at least 10^(point - 1) certainly overflows when that is
 // at least 2^(max_exponent + 1) (E4M3FN: far above its 464).
 constexpr std::int64_t zero_point(const BinaryFormat& f) { return floor_log10_pow2(f.subnormal_quantum() - 1); }
+// Every text that is not read as a zero has its power of five in the table.
+static_assert(zero_point(kBinary128Format) + 1 - kWordDigits >= kMinPow5);
 constexpr std::int64_t overflow_point(const BinaryFormat& f) { return floor_log10_pow2(f.max_exponent + 1) + 2; }
 
 WideValue parse_decimal(const ScannedNumber& n, const BinaryFormat& f, bool& exact) {
@@ -215,19 +219,27 @@ WideValue parse_decimal(const ScannedNumber& n, const BinaryFormat& f, bool& exa
   if (n.point >= overflow_point(f))
     return {n.negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
 
-  // The first 38 significant digits, and whether any later one is nonzero.
+  // The first 38 significant digits, and whether any later one is nonzero;
+  // 19 digits at a time in one 64-bit word, then into the 128-bit one.
   uint128 digits = 0;
-  int kept = 0;
+  std::uint64_t chunk = 0;
+  int kept = 0, in_chunk = 0;
   bool truncated = false;
   number_scan::for_each_digit(n, [&](int d) {
     if (kept < kWordDigits) {
-      digits = digits * 10 + static_cast<unsigned>(d);
+      chunk = chunk * 10 + static_cast<unsigned>(d);
       ++kept;
+      if (++in_chunk == 19) {
+        digits = digits * kExactPowersOfTen[19] + chunk;
+        chunk = 0;
+        in_chunk = 0;
+      }
       return true;
     }
     if (d != 0) truncated = true;
     return !truncated;
   });
+  digits = digits * kExactPowersOfTen[static_cast<std::size_t>(in_chunk)] + chunk;
   const int e = static_cast<int>(n.point) - kept;  // value = (digits + rest) x 10^e
 
   WideValue v;

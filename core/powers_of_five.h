@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "big_int.h"
@@ -21,16 +22,28 @@ constexpr int floor_log10_pow2(int e) {
   return static_cast<int>((static_cast<std::int64_t>(e) * 1292913986) >> 32);
 }
 
+// The exact powers that fit a 128-bit word: 10^0 to 10^38 and 5^0 to 5^55.
+template <std::size_t N>
+constexpr std::array<uint128, N> exact_powers(unsigned base) {
+  std::array<uint128, N> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < N; ++i) p[i] = p[i - 1] * base;
+  return p;
+}
+inline constexpr std::array<uint128, 39> kExactPowersOfTen = exact_powers<39>(10);
+inline constexpr std::array<uint128, 56> kExactPowersOfFive = exact_powers<56>(5);
+
 // 5^q for kMinPow5 <= q <= kMaxPow5 as significand x 2^exponent with a
 // significand in [2^127, 2^128), rounded down by less than 3 units of its
 // last place, or exact:
 //   5^q in [significand, significand + 3) x 2^exponent, and
 //   exact == (5^q == significand x 2^exponent)
 //   approximate_pow5(1) == {5 x 2^125, -125, exact}
-// The range covers the parser's exponents (down to 10^-4952 for a 21-digit
-// number near the smallest 80-bit value) and the digit generator's scales
+// The range covers the parsers' exponents (down to 10^-4952 for a 21-digit
+// number near the smallest 80-bit value, 10^-5004 for 38 digits of one
+// near binary128's smallest subnormal) and the digit generator's scales
 // (up to 10^4980 for 30 digits of the smallest 80-bit denormal).
-inline constexpr int kMinPow5 = -4952;
+inline constexpr int kMinPow5 = -5004;
 inline constexpr int kMaxPow5 = 4980;
 
 struct Pow5Approximation {

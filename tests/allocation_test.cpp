@@ -7,13 +7,18 @@
 
 #include <cstdlib>
 #include <new>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "commit.h"
+#include "conversion_error.h"
 #include "decimal_format.h"
 #include "decimal_parse.h"
 #include "encoding_anatomy.h"
 #include "hex_text.h"
+#include "lossless_texts.h"
+#include "number_parse.h"
 #include "value_step.h"
 
 namespace {
@@ -198,6 +203,55 @@ TEST(Allocations, NoConversionAllocates) {
     for (int n = 0; n <= kMaxFormatDigits; ++n) {
       ASSERT_EQ(allocations_of([&] { return format_long_double(read_extended(s), n); }), 0) << stored;
       ASSERT_EQ(allocations_of([&] { return format_significant_digits(read_le(s, 8), n); }), 0) << stored;
+    }
+  }
+}
+
+// The readers and the lossless texts of the types only quorvex-cli offers,
+// and the Error line: every format on every text, including texts of
+// thousands of digits (all of which count) and exponents far past every
+// range, and every type mode on the extremes of each store.
+TEST(Allocations, NoReaderOrLosslessTextAllocates) {
+  const BinaryFormat* const formats[] = {&kFloatFormat,      &kDoubleFormat,     &kExtendedFormat,
+                                         &kBinary16Format,   &kBFloat16Format,   &kFloat8E5M2Format,
+                                         &kFloat8E4M3FnFormat, &kBinary128Format};
+  const std::string long_digits = "0." + std::string(3000, '9') + "e-4940";  // a near-tie only all digits settle
+  const std::string long_hex = "0x1." + std::string(600, 'f') + "p-16400";
+  std::vector<std::string> texts(std::begin(kValueTexts), std::end(kValueTexts));
+  for (const std::string& t : {long_value_text(), long_digits, long_hex, std::string("1e-999999999"),
+                               std::string("-1e+999999999"), std::string("  0X.8P-16494"), std::string("nan(abc)")})
+    texts.push_back(t);
+  for (const std::string& text : texts) {
+    for (const BinaryFormat* f : formats)
+      ASSERT_EQ(allocations_of([&] { return parse_number(text, *f); }), 0) << "\"" << text << "\"";
+    for (const int bits : {8, 16, 32, 64})
+      for (const bool is_signed : {true, false})
+        ASSERT_EQ(allocations_of([&] { return parse_integer(text, bits, is_signed); }), 0) << text << " " << bits;
+  }
+
+  std::vector<ValueStore> stores;
+  for (const char* stored : kStores) {
+    ValueStore s;
+    parse_reversed(stored, 10, s);
+    stores.push_back(s);
+  }
+  for (const char* stored : kWideStores) {
+    ValueStore s;
+    parse_reversed(stored, 16, s);
+    stores.push_back(s);
+  }
+  for (const TypeModeInfo& info : kAllTypeModes) {
+    for (const ValueStore& s : stores) {
+      ASSERT_EQ(allocations_of([&] { return shortest_text(s, info.mode); }), 0) << info.label;
+      ASSERT_EQ(allocations_of([&] { return hex_float_text(s, info.mode); }), 0) << info.label;
+    }
+    for (const std::string& text : texts) {
+      // The store as the commit left it, then its Error line (none where
+      // the commit was rejected or the type is an integer).
+      ValueStore s = initial_store();
+      commit(s, info.mode, FieldId::Value, text);
+      ASSERT_EQ(allocations_of([&] { return conversion_error_text(s, info.mode, text); }), 0)
+          << info.label << " \"" << text << "\"";
     }
   }
 }

@@ -69,5 +69,22 @@ TEST(ConversionError, LongTexts) {
             "+4.81482e-36 (+0.40 ulp)");
 }
 
+// A hex text far below every range stores a zero; below 2^-17000 its six
+// digits lie beyond the exact arithmetic's capacity, so there is no Error
+// line (these texts once aborted the program).  The texts just above that
+// bound have their line in the vectors above.
+TEST(ConversionError, HexTextsFarBelowEveryRange) {
+  for (const TypeMode mode : {TypeMode::Binary16, TypeMode::BFloat16, TypeMode::Float8E5M2, TypeMode::Float8E4M3Fn,
+                              TypeMode::Binary128}) {
+    for (const char* text : {"0x1p-17005", "-0x1.8p-30000", "0x.01p-39990", "0x1p-40001", "0x1p-99999999999999999999"}) {
+      const ValueStore s = committed(mode, text);
+      const TypeModeInfo& info = *type_mode_info(mode);
+      ASSERT_EQ(decode_wide(unpack_wide(read_wide(s, info.bytes), *info.format), *info.format).kind, ValueClass::Zero)
+          << text;
+      EXPECT_FALSE(conversion_error_text(s, mode, text)) << type_mode_name(mode) << " " << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvex

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "commit.h"
 #include "lossless_texts.h"
 #include "wide_value.h"
 
@@ -44,6 +45,11 @@ TEST(ShortestText, ReferenceVectors) {
     } else {
       ASSERT_TRUE(shortest && hex_float) << line;
       EXPECT_EQ(shortest->view(), text) << line;
+      // The Value text of the types only quorvex-cli offers is the same
+      // text, written by its own path (value_text).
+      if (type_mode_info(*mode)->rules == TextRules::Ieee) {
+        EXPECT_EQ(value_text(store, *mode, LongDoubleText::Selection).view(), text) << line;
+      }
       EXPECT_EQ(hex_float->view(), host_hex(python_hex)) << line;
     }
     ++lines;
