@@ -4,22 +4,29 @@
 
 namespace quorvex {
 
-BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f) {
-  if (t == 0) return {negative, ValueClass::Zero, 0, 0};
+WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f, bool& exact) {
+  exact = false;
+  if (t == 0) {
+    exact = !sticky;
+    return {negative, ValueClass::Zero, 0, 0};
+  }
   // The result's quantum: its leading bit less p - 1, but not below the
   // subnormal quantum; `drop` bits of t lie below it.
   const int leading = bit_length(t) - 1 + q;
   const int quantum = std::max(leading - f.precision + 1, f.subnormal_quantum());
   const int drop = quantum - q;
   uint128 significand;
+  bool lost = sticky;
   if (drop <= 0) {
     significand = t << -drop;  // exact: no bit below the quantum
   } else if (drop > 128) {
     significand = 0;  // below half the quantum
+    lost = true;
   } else {
     significand = drop == 128 ? 0 : t >> drop;
     const uint128 rest = drop == 128 ? t : t & ((uint128{1} << drop) - 1);
     const uint128 half = uint128{1} << (drop - 1);
+    lost = lost || rest != 0;
     if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
   }
   int exponent = quantum;
@@ -28,11 +35,23 @@ BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const Binar
     ++exponent;
   }
   if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
-  if (bit_length(significand) - 1 + exponent > f.max_exponent) return {negative, ValueClass::Infinity, 0, 0};
-  return {negative, ValueClass::Finite, static_cast<std::uint64_t>(significand), exponent};
+  const int top = bit_length(significand) - 1 + exponent;
+  const bool nan_encoding = f.specials == Specials::NanOnly && top == f.max_exponent &&
+                            significand == (uint128{1} << f.precision) - 1;
+  if (top > f.max_exponent || nan_encoding)
+    return {negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+  exact = !lost;
+  return {negative, ValueClass::Finite, significand, exponent};
 }
 
-BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent, const BinaryFormat& f) {
+BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f) {
+  bool exact;
+  const WideValue v = round_wide(negative, t, q, sticky, f, exact);
+  return {v.negative, v.kind, static_cast<std::uint64_t>(v.significand), v.exponent};
+}
+
+WideValue round_wide_ratio(bool negative, BigInt& num, BigInt& den, int exponent, bool sticky,
+                           const BinaryFormat& f, bool& exact) {
   /* Let v = num / den x 2^exponent and p the precision.  Its leading bit is
      2^L with L = lead or lead - 1, where lead = bitlen(num) - bitlen(den) +
      exponent.  We take t = floor(v / 2^q) with q two bits below the finest
@@ -57,7 +76,13 @@ BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent,
     num.shift_left((q < exponent ? exponent - q : 0) + normalise);
     t = num.divide(den);
   }
-  return round_bits(negative, t, q, !num.is_zero(), f);
+  return round_wide(negative, t, q, sticky || !num.is_zero(), f, exact);
+}
+
+BinaryValue round_to_format(bool negative, BigInt num, BigInt den, int exponent, const BinaryFormat& f) {
+  bool exact;
+  const WideValue v = round_wide_ratio(negative, num, den, exponent, false, f, exact);
+  return {v.negative, v.kind, static_cast<std::uint64_t>(v.significand), v.exponent};
 }
 
 }  // namespace quorvex

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "big_int.h"
+#include "binary_rounding.h"
 #include "decimal_to_binary.h"  // fast_step_detail::multiply
 #include "number_scan.h"
 #include "powers_of_five.h"
@@ -13,74 +14,6 @@ namespace quorvex {
 namespace {
 
 using number_scan::ScannedNumber;
-
-// The rounding of (t + d) x 2^q for any format, 0 <= d < 1 and d > 0
-// exactly when `sticky` (then t carries at least one bit below the
-// result's last one): to nearest, ties to even, gradual underflow; beyond
-// the largest finite value Infinity (a NanOnly format: its NaN).  `exact`
-// tells whether nothing was rounded off.
-//   round_wide(false, 0x1d0, -0, false, E4M3FN) (464): a tie between 448
-//   (1110b x 2^5) and 480 (1111b x 2^5, the NaN's encoding), to 448.
-WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f, bool& exact) {
-  exact = false;
-  if (t == 0) {
-    exact = !sticky;
-    return {negative, ValueClass::Zero, 0, 0};
-  }
-  const int leading = bit_length(t) - 1 + q;
-  const int quantum = std::max(leading - f.precision + 1, f.subnormal_quantum());
-  const int drop = quantum - q;
-  uint128 significand;
-  bool lost = sticky;
-  if (drop <= 0) {
-    significand = t << -drop;
-  } else if (drop > 128) {
-    significand = 0;  // below half the quantum
-    lost = true;
-  } else {
-    significand = drop == 128 ? 0 : t >> drop;
-    const uint128 rest = drop == 128 ? t : t & ((uint128{1} << drop) - 1);
-    const uint128 half = uint128{1} << (drop - 1);
-    lost = lost || rest != 0;
-    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
-  }
-  int exponent = quantum;
-  if (significand >> f.precision != 0) {  // carried up to 2^p
-    significand >>= 1;
-    ++exponent;
-  }
-  if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
-  const int top = bit_length(significand) - 1 + exponent;
-  const bool nan_encoding = f.specials == Specials::NanOnly && top == f.max_exponent &&
-                            significand == (uint128{1} << f.precision) - 1;
-  if (top > f.max_exponent || nan_encoding)
-    return {negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
-  exact = !lost;
-  return {negative, ValueClass::Finite, significand, exponent};
-}
-
-// numerator / denominator x 2^exponent (+ a positive amount far below the
-// result's last bit when `sticky`), rounded as round_wide rounds.  Both
-// integers are consumed.
-WideValue round_wide_ratio(bool negative, BigInt& num, BigInt& den, int exponent, bool sticky,
-                           const BinaryFormat& f, bool& exact) {
-  // As round_to_format: t two bits below the finest quantum the result can
-  // have, the division's remainder the sticky bit.
-  const int lead = num.bit_length() - den.bit_length() + exponent;
-  const int q = std::max(lead - f.precision, f.subnormal_quantum()) - 2;
-  uint128 t;
-  if (den.is_one()) {
-    if (q < exponent) num.shift_left(exponent - q);
-    t = num.divide_by_power_of_two(q < exponent ? 0 : q - exponent);
-  } else {
-    const int scale = q < exponent ? 0 : q - exponent;
-    const int normalise = BigInt::normalising_shift(den.bit_length() + scale);
-    den.shift_left(scale + normalise);
-    num.shift_left((q < exponent ? exponent - q : 0) + normalise);
-    t = num.divide(den);
-  }
-  return round_wide(negative, t, q, sticky || !num.is_zero(), f, exact);
-}
 
 BigInt big_of(uint128 x) {
   BigInt b(static_cast<std::uint64_t>(x >> 64));

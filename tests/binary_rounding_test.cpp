@@ -40,6 +40,15 @@ TEST(BinaryRounding, IntegersWithAStickyBit) {
   const BinaryValue tie = round_bits(false, 0x1000001, 0, false, kFloatFormat);
   EXPECT_EQ(tie.significand, 0x800000u);
   EXPECT_EQ(tie.exponent, 1);
+  // round_wide's example: 464 ties 448 and E4M3FN's NaN encoding; 465 is
+  // nearer the NaN, which the format has in place of an infinity.
+  bool exact = true;
+  const WideValue e4m3 = round_wide(false, 0x1d0, 0, false, kFloat8E4M3FnFormat, exact);
+  EXPECT_EQ(e4m3.kind, ValueClass::Finite);
+  EXPECT_EQ(e4m3.significand, uint128{0xe});
+  EXPECT_EQ(e4m3.exponent, 5);
+  EXPECT_FALSE(exact);
+  EXPECT_EQ(round_wide(false, 0x1d1, 0, false, kFloat8E4M3FnFormat, exact).kind, ValueClass::NaN);
   struct Case { uint128 t; int q; bool sticky; std::uint32_t bits; };
   const uint128 half = uint128{1} << 127;
   for (const Case& c : {Case{half, -277, false, 0},          // 2^-150 exactly: the tie goes to zero
