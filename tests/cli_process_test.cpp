@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "terminal_screen.h"
 
 namespace {
 
@@ -237,38 +238,6 @@ TEST(Signals, EndByTheSignalAfterWholeLines) {
   }
 }
 
-// Replays a terminal `columns` wide that wraps at its right edge.
-struct Screen {
-  std::vector<std::string> rows{""};
-  std::size_t widest = 0, drawn = 0;
-  bool wrapped = false;
-};
-Screen replay(const std::string& written, std::size_t columns) {
-  Screen s;
-  std::size_t row = 0, column = 0;
-  for (const char c : written) {
-    if (c == '\r') {
-      column = 0;
-    } else if (c == '\n') {
-      if (++row == s.rows.size()) s.rows.emplace_back();
-      column = 0;
-    } else {
-      if (column == columns) {
-        s.wrapped = true;
-        if (++row == s.rows.size()) s.rows.emplace_back();
-        column = 0;
-      }
-      std::string& line = s.rows[row];
-      if (column < line.size()) line[column] = c; else line.push_back(c);
-      s.drawn += column == 0 && c != ' ';
-      ++column;
-      s.widest = std::max(s.widest, column);
-    }
-  }
-  for (std::string& line : s.rows) line.erase(line.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // dump of a file with standard error on a pseudo-terminal `columns` wide
 // and standard output read slowly, so that the work takes a few seconds
 // and the progress line is drawn and redrawn.  With `signo`, that signal
@@ -310,7 +279,7 @@ TEST(Progress, OneRowRedrawnInPlaceOnANarrowTerminal) {
     const TerminalRun r = dump_slowly(columns);
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
     EXPECT_EQ(r.output, 300'000u * 17);
-    const Screen s = replay(r.terminal, columns);
+    const quorvex::test::Screen s = quorvex::test::replay(r.terminal, columns);
     EXPECT_FALSE(s.wrapped) << columns;
     EXPECT_LT(s.widest, columns);
     EXPECT_EQ(r.terminal.find('\n'), std::string::npos);
@@ -324,7 +293,7 @@ TEST(Signals, EraseTheProgressLine) {
   EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGINT) << r.status;
   EXPECT_LT(r.output, 300'000u * 17);
   EXPECT_EQ(r.output % 17, 0u) << "whole lines";
-  const Screen s = replay(r.terminal, 60);
+  const quorvex::test::Screen s = quorvex::test::replay(r.terminal, 60);
   EXPECT_GE(s.drawn, 1u);
   EXPECT_EQ(s.rows, std::vector<std::string>{""}) << r.terminal;
 }

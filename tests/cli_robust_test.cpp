@@ -17,6 +17,7 @@
 #include "cli_test_support.h"
 #include "commit.h"
 #include "text_buffer.h"
+#include "terminal_screen.h"
 
 namespace quorvex {
 namespace {
@@ -127,39 +128,6 @@ TEST(TerminalText, RejectedTextsAreEscapedOnATerminalOnly) {
             test::run_with({"-t", "float", "-v", "0.1", "--explain"}).out);
 }
 
-// Replays what was written to a terminal `columns` wide that wraps at its
-// right edge: the rows as they stay on the screen, and the most columns
-// the cursor ever stood right of the left edge.
-struct Screen {
-  std::vector<std::string> rows{""};
-  std::size_t widest = 0;
-  bool wrapped = false;
-};
-Screen replay(const std::string& written, std::size_t columns) {
-  Screen s;
-  std::size_t row = 0, column = 0;
-  for (const char c : written) {
-    if (c == '\r') {
-      column = 0;
-    } else if (c == '\n') {
-      if (++row == s.rows.size()) s.rows.emplace_back();
-      column = 0;
-    } else {
-      if (column == columns) {  // the character goes on the next row
-        s.wrapped = true;
-        if (++row == s.rows.size()) s.rows.emplace_back();
-        column = 0;
-      }
-      std::string& line = s.rows[row];
-      if (column < line.size()) line[column] = c; else line.push_back(c);
-      ++column;
-      s.widest = std::max(s.widest, column);
-    }
-  }
-  for (std::string& line : s.rows) line.erase(line.find_last_not_of(' ') + 1);
-  return s;
-}
-
 TEST(Progress, FitsOneRowOnEveryWidth) {
   const test::TempFile shorts(std::string(1 << 18, '\x11'));
   std::size_t full_forms = 0;
@@ -168,7 +136,7 @@ TEST(Progress, FitsOneRowOnEveryWidth) {
     // shorter numbers after longer ones.
     const test::CliRun r = run_on({"dump", "-t", "short", shorts.path()}, {false, true, columns, 40'000'000});
     EXPECT_EQ(r.status, 0);
-    const Screen s = replay(r.err, columns);
+    const test::Screen s = test::replay(r.err, columns);
     EXPECT_FALSE(s.wrapped) << columns;
     EXPECT_LT(s.widest, columns) << "the last column stays free";
     EXPECT_EQ(s.rows, std::vector<std::string>{""}) << columns << ": nothing stays";
