@@ -268,10 +268,8 @@ WideRounding decimal_to_wide_exact(bool negative, uint128 digits, int exponent10
 IntegerParse parse_integer(std::string_view text, int bits, bool is_signed) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  const char* p = begin;
-  while (p != end && is_white_space(static_cast<unsigned char>(*p))) ++p;
-  const bool negative = p != end && *p == '-';
-  if (p != end && (*p == '+' || *p == '-')) ++p;
+  bool negative = false;
+  const char* p = number_scan::skip_space_and_sign(begin, end, negative);
   IntegerParse r;
   if (p == end || !is_decimal_digit(static_cast<unsigned char>(*p))) return r;
   unsigned base = 10;

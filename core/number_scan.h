@@ -76,15 +76,22 @@ constexpr bool matches_word(const char* p, const char* end, std::string_view low
 
 }  // namespace detail
 
+// Skips leading white space and a sign from p; returns where the number
+// proper starts, `negative` telling whether the sign was '-'.
+constexpr const char* skip_space_and_sign(const char* p, const char* end, bool& negative) {
+  while (p != end && is_white_space(static_cast<unsigned char>(*p))) ++p;
+  negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  return p;
+}
+
 constexpr ScannedNumber scan_number(std::string_view text) {
   using namespace detail;
   ScannedNumber n;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  const char* p = begin;
-  while (p != end && is_white_space(static_cast<unsigned char>(*p))) ++p;
-  const bool negative = p != end && *p == '-';
-  if (p != end && (*p == '+' || *p == '-')) ++p;
+  bool negative = false;
+  const char* p = skip_space_and_sign(begin, end, negative);
   const auto done = [&](ScannedNumber::Kind kind, const char* at) {
     n.kind = kind;
     n.negative = negative;
