@@ -13,16 +13,21 @@ namespace quorvex {
 // The most digits leading_digits produces: n + 3 digits stay below 2^128.
 inline constexpr int kMaxLeadingDigits = 30;
 
-// The value is about 0.d1 d2 ... dn x 10^point, d1 != 0.
-struct LeadingDigits {
-  std::array<char, kMaxLeadingDigits> chars;  // the first `count` are '0' to '9'
+// At most N decimal digits and where the point goes: 0.d1 d2 ... dn x
+// 10^point, d1 != 0.
+template <int N>
+struct DigitString {
+  std::array<char, N> chars;  // the first `count` are '0' to '9'
   int count;
   int point;
   std::string_view digits() const { return {chars.data(), static_cast<std::size_t>(count)}; }
-  friend bool operator==(const LeadingDigits& a, const LeadingDigits& b) {
+  friend bool operator==(const DigitString& a, const DigitString& b) {
     return a.point == b.point && a.digits() == b.digits();
   }
 };
+
+// The value is about 0.d1 d2 ... dn x 10^point.
+using LeadingDigits = DigitString<kMaxLeadingDigits>;
 
 // The n (1 to kMaxLeadingDigits) leading significant digits of significand x 2^exponent
 // (significand != 0), rounded to nearest, ties to even.  A carry out of the

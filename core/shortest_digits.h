@@ -22,22 +22,15 @@
 
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
+#include "decimal_digits.h"  // DigitString
 
 namespace quorvex {
 
 // The most digits a shortest text needs: binary128's 36, with room.
 inline constexpr int kMaxShortestDigits = 40;
 
-// The value is 0.d1 d2 ... dn x 10^point, d1 != 0, dn != 0.
-struct DecimalDigits {
-  std::array<char, kMaxShortestDigits> chars;  // the first `count` are '0' to '9'
-  int count;
-  int point;
-  std::string_view digits() const { return {chars.data(), static_cast<std::size_t>(count)}; }
-  friend bool operator==(const DecimalDigits& a, const DecimalDigits& b) {
-    return a.point == b.point && a.digits() == b.digits();
-  }
-};
+// The value is exactly 0.d1 d2 ... dn x 10^point, dn != 0.
+using DecimalDigits = DigitString<kMaxShortestDigits>;
 
 // The shortest digits of the finite nonzero magnitude significand x 2^exponent,
 // which must be a value of format f (a subnormal, denormal or normal
