@@ -4,7 +4,14 @@
 
 namespace quorvex {
 
-WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f, bool& exact) {
+namespace {
+
+// The rounding of round_wide.  Without kWide (round_bits: a format of at
+// most 64 bits that has infinities) it neither tracks what was lost nor
+// looks for a NaN-only format's NaN, which keeps the Double fast step lean.
+template <bool kWide>
+[[gnu::always_inline]] inline WideValue round_in(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f,
+                                                 bool& exact) {
   exact = false;
   if (t == 0) {
     exact = !sticky;
@@ -26,7 +33,7 @@ WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryF
     significand = drop == 128 ? 0 : t >> drop;
     const uint128 rest = drop == 128 ? t : t & ((uint128{1} << drop) - 1);
     const uint128 half = uint128{1} << (drop - 1);
-    lost = lost || rest != 0;
+    if constexpr (kWide) lost = lost || rest != 0;
     if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
   }
   int exponent = quantum;
@@ -36,17 +43,27 @@ WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryF
   }
   if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
   const int top = bit_length(significand) - 1 + exponent;
-  const bool nan_encoding = f.specials == Specials::NanOnly && top == f.max_exponent &&
-                            significand == (uint128{1} << f.precision) - 1;
-  if (top > f.max_exponent || nan_encoding)
-    return {negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
-  exact = !lost;
+  if constexpr (kWide) {
+    const bool nan_encoding = f.specials == Specials::NanOnly && top == f.max_exponent &&
+                              significand == (uint128{1} << f.precision) - 1;
+    if (top > f.max_exponent || nan_encoding)
+      return {negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+    exact = !lost;
+  } else if (top > f.max_exponent) {
+    return {negative, ValueClass::Infinity, 0, 0};
+  }
   return {negative, ValueClass::Finite, significand, exponent};
 }
 
+}  // namespace
+
+WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f, bool& exact) {
+  return round_in<true>(negative, t, q, sticky, f, exact);
+}
+
 BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f) {
-  bool exact;
-  const WideValue v = round_wide(negative, t, q, sticky, f, exact);
+  bool unused;
+  const WideValue v = round_in<false>(negative, t, q, sticky, f, unused);
   return {v.negative, v.kind, static_cast<std::uint64_t>(v.significand), v.exponent};
 }
 

@@ -19,7 +19,8 @@ namespace quorvex {
 //   448 (1110b x 2^5) and 480 (1111b x 2^5, the NaN's encoding), to 448.
 WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& format, bool& exact);
 
-// The same for a format of at most 64 bits of precision.
+// The same for a format of at most 64 bits of precision that has
+// infinities (Float, Double, the 80-bit format).
 //   round_bits(false, 0x1000001, 0, false, kFloatFormat): 16777217 is a tie,
 //   to the even 16777216, significand 0x800000, exponent 1.
 BinaryValue round_bits(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& format);
