@@ -52,8 +52,8 @@ struct ActionRequest {
 // The longest text a field takes from the command line in `mode`: the
 // dialog's 34 characters for the five, 256 for the types read as C reads
 // them.
-std::size_t text_limit(TypeMode mode) {
-  return type_mode_info(mode)->rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
+std::size_t text_limit(const TypeMode& mode) {
+  return mode.rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
 }
 
 // Parses the whole command line before anything runs, so that a usage
@@ -133,7 +133,7 @@ struct Fields {
 // then its alias where it has one (for shell completion).
 std::string type_names_text() {
   std::string text;
-  for (const TypeModeInfo& info : kAllTypeModes) {
+  for (const TypeMode& info : kAllTypeModes) {
     text.append(info.command_name).append("\n");
     if (!info.alias.empty()) text.append(info.alias).append("\n");
   }
@@ -144,7 +144,7 @@ std::string type_names_text() {
 // bytes when --explain asks for it; with --json the same as one object.  A
 // field may hold a rejected text as it was typed: on a terminal it is shown
 // escaped (JSON escapes control bytes itself).
-std::string result_text(const Fields& fields, const ValueStore& store, TypeMode mode, const ActionRequest& request,
+std::string result_text(const Fields& fields, const ValueStore& store, const TypeMode& mode, const ActionRequest& request,
                         std::optional<std::string_view> committed_value, bool terminal) {
   if (request.json) {
     std::string text;
@@ -174,7 +174,7 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
   ValueStore store = initial_store();
   TypeMode mode = kInitialTypeMode;
   Fields fields;
-  fields.label = type_mode_info(mode)->label;
+  fields.label = mode.label;
   fields.apply(initial_refresh(store));
 
   int status = kExitSuccess;

@@ -67,17 +67,14 @@ QString cli_program_beside(const QString& folder, bool on_path) {
   return name;
 }
 
-QString explain_command(const ValueStore& store, TypeMode mode, const QString& program) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (!info) return {};
+QString explain_command(const ValueStore& store, const TypeMode& mode, const QString& program) {
   return QStringLiteral("%1 -t %2 -x %3 --explain")
-      .arg(program, to_qstring(info->command_name), shell_quoted(format_reversed(store, info->bytes)));
+      .arg(program, to_qstring(mode.command_name), shell_quoted(format_reversed(store, mode.bytes)));
 }
 
-QString anatomy_tooltip(const ValueStore& store, TypeMode mode, const QString& program) {
+QString anatomy_tooltip(const ValueStore& store, const TypeMode& mode, const QString& program) {
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (!anatomy || !info) return {};
+  if (!anatomy) return {};
 
   QString out;
   QString class_text = to_qstring(anatomy->class_name);

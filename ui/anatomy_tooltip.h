@@ -39,12 +39,12 @@ inline constexpr std::string_view kKeysLine =
 // The tooltip for the store read in `mode`, its command naming `program`
 // (a word for the shell, see cli_program); empty for an int that is not one
 // of the five flags.
-QString anatomy_tooltip(const ValueStore& store, TypeMode mode,
+QString anatomy_tooltip(const ValueStore& store, const TypeMode& mode,
                         const QString& program = QStringLiteral("quorvex-cli"));
 
 // The command that shows the stored encoding in full:
 //   quorvex-cli -t double -x '3f b9 99 99 99 99 99 9a' --explain
-QString explain_command(const ValueStore& store, TypeMode mode, const QString& program);
+QString explain_command(const ValueStore& store, const TypeMode& mode, const QString& program);
 
 // quorvex-cli as a shell runs it from anywhere: "quorvex-cli" when that is
 // found on PATH; else the absolute path of the quorvex-cli that stands

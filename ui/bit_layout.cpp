@@ -4,16 +4,14 @@
 
 namespace quorvex::ui {
 
-BitLayout bit_layout(TypeMode mode) {
+BitLayout bit_layout(const TypeMode& mode) {
   BitLayout layout;
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (!info) return layout;
-  layout.bits = 8 * info->bytes;
+  layout.bits = 8 * mode.bytes;
   const auto add = [&layout](BitFieldKind kind, std::string_view name, int high, int low) {
     layout.storage[layout.count++] = {kind, name, high, low};
   };
   const int top = layout.bits - 1;
-  const BinaryFormat* format = info->format;
+  const std::optional<BinaryFormat>& format = mode.format;
   if (!format) {
     add(BitFieldKind::Value, "value", top, 0);
     return layout;

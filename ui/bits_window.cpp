@@ -25,7 +25,7 @@ QString to_qstring(std::string_view text) {
 int number_step(int bits) { return bits <= 32 ? 4 : 8; }
 
 // The text under a field.
-QString value_text(const BitField& field, const ValueStore& store, TypeMode mode) {
+QString value_text(const BitField& field, const ValueStore& store, const TypeMode& mode) {
   switch (field.kind) {
     case BitFieldKind::Sign:
     case BitFieldKind::Integer:
@@ -125,7 +125,7 @@ QStringList BitsWindow::field_names_shown() const {
   return names;
 }
 
-void BitsWindow::rebuild(TypeMode mode) {
+void BitsWindow::rebuild(const TypeMode& mode) {
   const BitCell* focused = qobject_cast<const BitCell*>(focusWidget());
   const int focused_bit = focused && focused->hasFocus() ? focused->bit() : -1;
   mode_ = mode;
@@ -216,7 +216,7 @@ void BitsWindow::lay_out_cells() {
   setFixedSize(width + margin, margin + (row + 1) * row_height + margin / 2);
 }
 
-void BitsWindow::show_store(const ValueStore& store, TypeMode mode) {
+void BitsWindow::show_store(const ValueStore& store, const TypeMode& mode) {
   store_ = store;
   if (!built_ || mode != mode_) rebuild(mode);
   show_bits();

@@ -102,7 +102,7 @@ MainDialog::MainDialog()
   }
   setWindowIcon(load_icon_107());
 
-  const TypeModeInfo& initial = *type_mode_info(kInitialTypeMode);
+  const TypeMode& initial = kInitialTypeMode;
   hex_->set_text_limit(initial.hex_limit);
   swapped_->set_text_limit(initial.hex_limit);
   value_->set_text_limit(initial.value_limit);
@@ -110,7 +110,7 @@ MainDialog::MainDialog()
 
   // The View items: checkable, one checked at a time.
   auto* view_items = new QActionGroup(this);
-  for (const TypeModeInfo& info : kTypeModes) {
+  for (const TypeMode& info : kTypeModes) {
     QAction* item = menu_.item(info.menu_item);
     item->setCheckable(true);
     view_items->addAction(item);
@@ -145,16 +145,16 @@ void MainDialog::command(int id) {
       run_about_help(kHelp, this);
       break;
     default:
-      if (const TypeModeInfo* selected = type_mode_for_menu_item(id))
-        carry_out(select_type_mode(store_, mode_, selected->mode), QString());
+      if (const TypeMode* selected = type_mode_for_menu_item(id))
+        carry_out(select_type_mode(store_, mode_, *selected), QString());
       break;
   }
 }
 
 void MainDialog::init_menu(int menu_id) {
   if (menu_id != kViewMenu) return;
-  for (const TypeModeInfo& info : kTypeModes)
-    menu_.item(info.menu_item)->setChecked((static_cast<int>(mode_) & static_cast<int>(info.mode)) != 0);
+  for (const TypeMode& info : kTypeModes)
+    menu_.item(info.menu_item)->setChecked((mode_.flag & info.flag) != 0);
 }
 
 void MainDialog::field_notification(FieldId field) { active_ = field; }
@@ -270,10 +270,9 @@ void MainDialog::toggle_bits_window() {
 }
 
 void MainDialog::flip_bit(int bit) {
-  const TypeModeInfo* info = type_mode_info(mode_);
-  if (!info || bit < 0 || bit >= 8 * info->bytes) return;
+  if (bit < 0 || bit >= 8 * mode_.bytes) return;
   // The flipped bytes' Hex text, in the Hex field and committed from there.
-  const FieldText hex = format_reversed(with_bit_flipped(store_, bit), info->bytes);
+  const FieldText hex = format_reversed(with_bit_flipped(store_, bit), mode_.bytes);
   hex_->write_text(to_qstring(hex.view()));
   Outcome outcome = commit(store_, mode_, FieldId::Hex, hex.view());
   outcome.focus.reset();  // the focus stays in the Bits window
@@ -281,8 +280,6 @@ void MainDialog::flip_bit(int bit) {
 }
 
 std::optional<QString> MainDialog::copy_text(CopyKind kind) const {
-  const TypeModeInfo* info = type_mode_info(mode_);
-  if (!info) return std::nullopt;
   const auto from = [](const std::optional<FieldText>& text) -> std::optional<QString> {
     if (!text) return std::nullopt;
     return to_qstring(text->view());
@@ -295,7 +292,7 @@ std::optional<QString> MainDialog::copy_text(CopyKind kind) const {
     case CopyKind::Value:
       return value_->program_text();
     case CopyKind::CInitializer:
-      return QString::fromStdString(c_initializer(store_, info->bytes));
+      return QString::fromStdString(c_initializer(store_, mode_.bytes));
     case CopyKind::HexFloat:
       return from(hex_float_text(store_, mode_));
     case CopyKind::Shortest:
