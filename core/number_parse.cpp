@@ -6,6 +6,7 @@
 #include "big_int.h"
 #include "binary_rounding.h"
 #include "decimal_to_binary.h"  // fast_step_detail::multiply
+#include "number_read.h"
 #include "number_scan.h"
 #include "powers_of_five.h"
 
@@ -224,6 +225,12 @@ WideValue parse_hex(const ScannedNumber& n, const BinaryFormat& f, bool& exact) 
 }  // namespace
 
 NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
+  if (NumberParse fast; read_number_fast(text, f, fast)) [[likely]]
+    return fast;
+  return parse_number_general(text, f);
+}
+
+NumberParse parse_number_general(std::string_view text, const BinaryFormat& f) {
   const ScannedNumber n = number_scan::scan_number(text);
   NumberParse r;
   r.length = n.length;

@@ -28,6 +28,7 @@ struct NumberParse {
   bool underflow = false;   // a nonzero finite text gave a zero
   bool exact = false;       // the value equals the text's exact value
   bool special = false;     // the text was inf, infinity or nan
+  friend bool operator==(const NumberParse&, const NumberParse&) = default;
 };
 
 // Leading white space (space, \t \n \v \f \r), an optional sign, then
@@ -43,6 +44,12 @@ struct NumberParse {
 // exponent, Infinity (E4M3FN: NaN).  Any length of text, any exponent;
 // no heap.
 NumberParse parse_number(std::string_view text, const BinaryFormat& format);
+
+// The same through the general steps alone (the scanner, then the
+// rounding of up to 38 digits and, behind it, of all of them), where
+// parse_number first tries the one-pass reading of number_read.h (for
+// testing one against the other).
+NumberParse parse_number_general(std::string_view text, const BinaryFormat& format);
 
 // The two steps behind a decimal text's value, for testing one against the
 // other: value = (digits + d) x 10^exponent10, d = 0, or 0 < d < 1 when

@@ -126,6 +126,13 @@ static_assert(kSmallPowers[kStep - 1] == kPow5_27);
 }  // namespace
 
 constexpr std::array<Pow5Approximation, 2 * kNearPow5 + 1> kNearPowersOfFive = make_near_table();
+// The shortest digits' steps round the entries up by adding one to all 128
+// bits or to the leading 64: neither may carry out of its word.
+static_assert([] {
+  for (const Pow5Approximation& p : kNearPowersOfFive)
+    if (static_cast<std::uint64_t>(p.significand >> 64) == ~std::uint64_t{0}) return false;
+  return true;
+}());
 
 Pow5Approximation approximate_far_pow5(int q) {
   assert(q >= kMinPow5 && q <= kMaxPow5);

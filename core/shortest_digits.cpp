@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "digit_words.h"
 #include "powers_of_five.h"
+#include "shortest_fast.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -25,7 +27,6 @@ namespace {
    bounds settle the quotient and the fraction, with BigInt where they do
    not. */
 
-constexpr const std::array<uint128, 39>& kPowersOfTen = kExactPowersOfTen;  // 10^0 to 10^38
 constexpr const std::array<uint128, 56>& kPowersOfFive = kExactPowersOfFive;  // the powers below 2^128
 
 // floor(n x 2^twos x 5^fives / ...) for one interval point n: the scaled
@@ -221,21 +222,6 @@ struct Run {
   int mid_half;
 };
 
-// Writes t < 10^count as `count` digits; a 128-bit t in 64-bit pieces of
-// 18 digits, whose divisions by 10 are multiplications.
-void write_digits(std::uint64_t t, int count, char* out) {
-  for (int i = count - 1; i >= 0; --i, t /= 10) out[i] = static_cast<char>('0' + static_cast<int>(t % 10));
-}
-void write_digits(uint128 t, int count, char* out) {
-  constexpr std::uint64_t k10e18 = 1000000000000000000u;
-  for (; count > 18; count -= 18) {
-    const uint128 high = t / k10e18;
-    write_digits(static_cast<std::uint64_t>(t - high * k10e18), 18, out + count - 18);
-    t = high;
-  }
-  write_digits(static_cast<std::uint64_t>(t), count, out);
-}
-
 // x / 10 and x % 10.  A 128-bit division is a library call; in 64-bit
 // halves the divisions by the constant are multiplications: with
 // x = h 2^64 + l, r = h % 10 and 2^64 = 10 A + 6 (A = 1844674407370955161),
@@ -255,67 +241,94 @@ constexpr TenthAndDigit<uint128> divide_by_ten(uint128 x) {
 static_assert(divide_by_ten(~uint128{0}).tenth == ~uint128{0} / 10 && divide_by_ten(~uint128{0}).digit == 5);
 static_assert(divide_by_ten(uint128{59} << 64 | 9).tenth == (uint128{59} << 64 | 9) / 10);
 
+// x / 10^n and x % 10^n: by the constant 10 in 64-bit halves for a
+// 128-bit x (the common step), in 64 bits where x fits, else the
+// library's division.
+template <typename W>
+struct Divided {
+  W quotient, remainder;
+};
+template <typename W>
+Divided<W> divide_by_power_of_ten(W x, int n) {
+  if constexpr (sizeof(W) == 16) {
+    if (n == 1) {
+      const TenthAndDigit<uint128> t = divide_by_ten(x);
+      return {t.tenth, static_cast<uint128>(t.digit)};
+    }
+    if ((x >> 64) == 0 && n <= 19) {
+      const Divided<std::uint64_t> d = divide_by_power_of_ten(static_cast<std::uint64_t>(x), n);
+      return {d.quotient, d.remainder};
+    }
+  }
+  const W p = digit_words::power_of_ten<W>(n);
+  const W q = x / p;
+  return {q, x - q * p};
+}
+
+/* The shortest digits from the run [c_lo, c_hi] of multiples of 10^k0:
+   the largest power 10^j with a multiple in the run, without stepping up
+   one power at a time.  A run of width + 1 integers holds a multiple of
+   10^L for 10^L <= width + 1, and at most one of 10^(L+1) for the largest
+   such L.  So either the run holds several multiples of 10^L and none of
+   10^(L+1): j = L, and of those the one nearest v; or exactly one
+   multiple t x 10^L or t x 10^(L+1): the only candidate at every higher
+   power that it is a multiple of, so j follows from t's trailing zeros. */
 template <typename W>
 void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
-  constexpr int kMaxPower = sizeof(W) == 8 ? 19 : 38;  // 10^19 < 2^64, 10^38 < 2^128
-  const auto power = [](int i) { return static_cast<W>(kPowersOfTen[static_cast<std::size_t>(i)]); };
-  // v / 10^(k0 + level): its integer part q, the first digit cut off
-  // (none at level 0) and whether anything below that is nonzero.  Every
-  // step up is a division by the constant 10.
-  struct Level {
-    W lo, hi;  // ceil(c_lo / 10^level), floor(c_hi / 10^level)
-    W q;
-    int top;
-    bool sticky;
+  constexpr int kMaxPower = digit_words::kMaxPower<W>;
+  const auto ceil_div = [](W x, int n) {
+    const Divided<W> q = divide_by_power_of_ten(x, n);
+    return q.quotient + (q.remainder != 0 ? 1 : 0);
   };
-  const auto up = [](const Level& l) {
-    const TenthAndDigit<W> lo = divide_by_ten(l.lo), q = divide_by_ten(l.q);
-    return Level{lo.tenth + (lo.digit != 0 ? 1 : 0), divide_by_ten(l.hi).tenth, q.tenth, q.digit,
-                 l.sticky || l.top > 0};
+  // v / 10^level rounded to nearest, ties to even.
+  const auto nearest = [&](int level) {
+    if (level == 0) return r.mid + static_cast<W>(r.mid_half > 0 || (r.mid_half == 0 && (r.mid & 1) != 0));
+    const Divided<W> q = divide_by_power_of_ten(r.mid, level);
+    const W half = 5 * digit_words::power_of_ten<W>(level - 1);
+    const bool up = q.remainder > half || (q.remainder == half && (!r.mid_exact || (q.quotient & 1) != 0));
+    return q.quotient + static_cast<W>(up);
   };
-  // v at that level rounded to nearest, ties to even.
-  // (In flags rather than branches: the digits are as good as random.)
-  const auto nearest = [&](const Level& l) {
-    const int cut = (l.top > 5) - (l.top < 5) + (l.top == 5 && l.sticky);
-    const int half = l.top < 0 ? r.mid_half : cut;
-    return l.q + static_cast<W>((half > 0) | (half == 0 && (l.q & 1) != 0));
-  };
-  // The largest power of ten with a multiple in [c_lo, c_hi].
-  Level at{r.c_lo, r.c_hi, r.mid, -1, !r.mid_exact};
-  Level below = at;
+
+  const W width = r.c_hi - r.c_lo;
   int j = 0;
-  for (Level next = up(at); next.lo <= next.hi; next = up(next)) {
-    below = at;
-    at = next;
-    ++j;
+  while (j < kMaxPower && width >= digit_words::power_of_ten<W>(j + 1) - 1) ++j;
+  W lowest = ceil_div(r.c_lo, j);
+  W highest = divide_by_power_of_ten(r.c_hi, j).quotient;
+  W t = lowest;
+  if (lowest < highest && j < kMaxPower) {
+    const TenthAndDigit<W> up_high = divide_by_ten(highest);
+    const TenthAndDigit<W> up_low = divide_by_ten(lowest);
+    const W up = up_low.tenth + (up_low.digit != 0 ? 1 : 0);
+    if (up <= up_high.tenth) {  // the one multiple of 10^(j+1)
+      lowest = highest = t = up;
+      ++j;
+    }
   }
-  W t = nearest(at);
-  if (t < at.lo) t = at.lo;
-  if (t > at.hi) t = at.hi;
+  if (lowest == highest) {
+    digit_words::strip_trailing_zeros(t, j);
+    lowest = t;
+  } else {
+    t = nearest(j);
+    if (t < lowest) t = lowest;
+    if (t > highest) t = highest;
+  }
   // Where the interval holds the power of ten 10^(k0 + j) and v lies below
   // it, the one-digit decimals just below it (9, 8 ... x 10^(k0 + j - 1))
   // are as short; the nearest of those or the power itself.  (Only then do
   // candidates of the same length have two different units.)
-  if (at.lo == 1 && j > 0 && at.q == 0) {
-    W u = nearest(below);
-    if (u < below.lo) u = below.lo;
+  if (lowest == 1 && j > 0 && divide_by_power_of_ten(r.mid, j).quotient == 0) {
+    W u = nearest(j - 1);
+    const W below = ceil_div(r.c_lo, j - 1);
+    if (u < below) u = below;
     if (u < 10) {
       t = u;
       --j;
     }
   }
-
-  int count = 1;
-  while (count <= kMaxPower && t >= power(count)) ++count;
-  // Trailing zeros cannot occur at the largest power; drop any all the same.
-  for (TenthAndDigit<W> x = divide_by_ten(t); x.digit == 0; x = divide_by_ten(t)) {
-    t = x.tenth;
-    --count;
-    ++j;
-  }
+  const int count = digit_words::decimal_length(t);
   d.count = count;
   d.point = k0 + j + count;
-  write_digits(t, count, d.chars.data());
+  digit_words::write_decimal(t, count, d.chars.data());
 }
 
 // The run in 64-bit words, for points v4 - below, v4, v4 + 2 below 2^60
@@ -354,6 +367,10 @@ bool narrow_run(std::uint64_t v4, std::uint64_t below, bool inclusive, const Sca
 // testing one against the other.
 template <bool kExactOnly>
 DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
+  if (!kExactOnly) {  // Double, Float, binary16 and bfloat16: all of their values in words
+    DecimalDigits words;
+    if (shortest_digits_words(significand, exponent, f, words)) return words;
+  }
   // The canonical significand and exponent of the value in format f.
   const int quantum = f.subnormal_quantum();
   const int top = exponent + bit_length(significand) - f.precision;

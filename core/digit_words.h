@@ -1,0 +1,128 @@
+// Decimal digits of integers held in 64- and 128-bit words, without one
+// division by ten per digit: how many there are, how many trailing zeros,
+// and the digits written two at a time.  Internal to the core.
+//
+//   decimal_length(uint64_t{999}) == 3,  decimal_length(uint128{1} << 100) == 31
+//   strip_trailing_zeros(t = 1200, zeros) -> t == 12, zeros == 2
+//   write_decimal(uint64_t{705}, 3, out): "705"
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "big_int.h"  // uint128
+#include "powers_of_five.h"
+
+namespace quorvex::digit_words {
+
+template <typename W>
+inline constexpr int kMaxPower = sizeof(W) == 8 ? 19 : 38;  // 10^19 < 2^64, 10^38 < 2^128
+
+template <typename W>
+constexpr W power_of_ten(int i) {
+  return static_cast<W>(kExactPowersOfTen[static_cast<std::size_t>(i)]);
+}
+
+// Digits of t > 0.  floor(log10 t) is floor(log10 2^(b-1)) or one more for
+// t in [2^(b-1), 2^b), and one comparison tells which.
+template <typename W>
+constexpr int decimal_length(W t) {
+  const int below = floor_log10_pow2(bit_length(t) - 1);  // 10^below <= 2^(b-1) <= t
+  return below + 1 + (below + 1 <= kMaxPower<W> && t >= power_of_ten<W>(below + 1) ? 1 : 0);
+}
+
+/* Division by 5^n where it is exact, by multiplying with the inverse of
+   5^n modulo 2^w (5 is odd, so it has one): x is a multiple of 5^n exactly
+   when x * inverse mod 2^w is at most (2^w - 1) / 5^n, and that product is
+   then the quotient.  Both tables are computed here, the inverse by
+   Newton's iteration y <- y (2 - a y), which doubles the correct low bits
+   each step (an odd a is its own inverse modulo 8). */
+template <typename W>
+struct FiveInverse {
+  W inverse;  // (5^n)^-1 mod 2^w
+  W limit;    // floor((2^w - 1) / 5^n)
+};
+template <typename W>
+consteval std::array<FiveInverse<W>, kMaxPower<W> + 1> make_five_inverses() {
+  std::array<FiveInverse<W>, kMaxPower<W> + 1> table{};
+  W power = 1;
+  for (int n = 0; n <= kMaxPower<W>; ++n) {
+    W y = power;  // correct to 3 bits
+    for (int i = 0; i < 6; ++i) y *= 2 - power * y;  // 3 x 2^6 bits >= 128
+    table[static_cast<std::size_t>(n)] = {y, static_cast<W>(~W{0} / power)};
+    power *= 5;
+  }
+  return table;
+}
+template <typename W>
+inline constexpr std::array<FiveInverse<W>, kMaxPower<W> + 1> kFiveInverses = make_five_inverses<W>();
+static_assert(kFiveInverses<std::uint64_t>[1].inverse * 5 == 1 && kFiveInverses<uint128>[38].inverse * kExactPowersOfFive[38] == 1);
+
+// Whether 10^n divides t, for n <= min(ctz(t), kMaxPower): t >> n is a
+// multiple of 5^n.
+template <typename W>
+constexpr bool divisible_by_ten_power(W t, int n) {
+  const FiveInverse<W>& f = kFiveInverses<W>[static_cast<std::size_t>(n)];
+  return static_cast<W>((t >> n) * f.inverse) <= f.limit;
+}
+
+// Removes the trailing zeros of t > 0 and adds their number to `zeros`.
+// Every count of them up to the largest divides t, so a binary search over
+// the counts that the trailing zero bits allow finds it.
+template <typename W>
+constexpr void strip_trailing_zeros(W& t, int& zeros) {
+  const auto bottom = static_cast<std::uint64_t>(t);
+  int low = 0;  // 10^low divides t
+  int high = bottom != 0 || sizeof(W) == 8 ? std::countr_zero(bottom)
+                                           : 64 + std::countr_zero(static_cast<std::uint64_t>(t >> 32 >> 32));
+  // (10^high may divide t, no higher power can)
+  if (high > kMaxPower<W>) high = kMaxPower<W>;
+  if (high == 0 || !divisible_by_ten_power(t, 1)) return;  // the common case: no zero at all
+  low = 1;
+  while (low < high) {
+    const int n = (low + high + 1) / 2;
+    if (divisible_by_ten_power(t, n)) low = n;
+    else high = n - 1;
+  }
+  t = static_cast<W>((t >> low) * kFiveInverses<W>[static_cast<std::size_t>(low)].inverse);
+  zeros += low;
+}
+
+// "00" to "99".
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes t < 10^count as exactly `count` digits (leading zeros included),
+// two at a time from the end.
+inline void write_decimal(std::uint64_t t, int count, char* out) {
+  char* at = out + count;
+  for (; count >= 2; count -= 2) {
+    const auto pair = static_cast<std::size_t>(t % 100);
+    t /= 100;
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * pair], 2);
+  }
+  if (count == 1) at[-1] = static_cast<char>('0' + t);
+}
+
+// The same for a 128-bit t: 19 digits at a time split off into 64-bit
+// words (one 128-bit division each), then as above.
+inline void write_decimal(uint128 t, int count, char* out) {
+  constexpr std::uint64_t k10e19 = 10000000000000000000u;
+  for (; count > 19; count -= 19) {
+    const uint128 high = t / k10e19;
+    write_decimal(static_cast<std::uint64_t>(t - high * k10e19), 19, out + count - 19);
+    t = high;
+  }
+  write_decimal(static_cast<std::uint64_t>(t), count, out);
+}
+
+}  // namespace quorvex::digit_words
