@@ -12,6 +12,8 @@
 // --markdown=FILE also writes the summary per operation and mode.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
@@ -317,11 +319,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // The median of a benchmark's runs; 0 when it did not run.
   double median(const std::string& name) const {
     const auto found = times_.find(name);
-    if (found == times_.end()) return 0;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
+    return found == times_.end() ? 0 : median_of(found->second);
   }
   // Per operation and mode: the median and the worst ratio over the
   // mode's inputs, for the whole operation and the conversion alone.
@@ -366,20 +364,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace quorvex::bench
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C");
-  std::string markdown;  // --markdown=FILE: the summary table as Markdown, for docs/performance.md
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.substr(0, 11) == "--markdown=") markdown = arg.substr(11);
-    else argv[kept++] = argv[i];
-  }
-  argc = kept;
-  quorvex::bench::register_all();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorvex::bench::RatioReporter reporter(markdown);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return quorvex::bench::run_benchmarks<quorvex::bench::RatioReporter>(argc, argv, quorvex::bench::register_all);
 }

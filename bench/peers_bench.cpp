@@ -17,6 +17,8 @@
 // Markdown (bench/run.sh puts them into docs/performance.md).
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -111,6 +113,53 @@ const Bits kFloatValues[] = {
     {"max", 0x7f7fffff}, {"min_normal", 0x00800000}, {"min_subnormal", 0x00000001}, {"123456792", 0x4ceb79a3},
 };
 
+// Texts read as C reads them (parse_number, for encode --ieee and the
+// types beyond the five): short texts, 17-digit randoms, a 100-digit
+// text, subnormals, and the ends of the range.
+const Text kCTexts[] = {
+    {"0.1", "0.1"},
+    {"3", "3"},
+    {"1.5", "1.5"},
+    {"random17_a", "0.30078125914741364"},
+    {"random17_b", "7.2439870211034946e+201"},
+    {"random17_c", "-3.8957146582218235e-113"},
+    {"random17_d", "1.6180339887498949e+17"},
+    {"digits100", "3.141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117068"},
+    {"subnormal", "4.9406564584124654e-324"},
+    {"subnormal_mid", "1.2345678901234567e-310"},
+    {"max", "1.7976931348623157e308"},
+    {"min_normal", "2.2250738585072014e-308"},
+};
+
+// The same shapes in the range of Float, binary16 and bfloat16 (their
+// subnormals: Float's 1.4e-45, binary16's 6e-8).
+const Text kNarrowTexts[] = {
+    {"0.1", "0.1"},
+    {"3", "3"},
+    {"1.5", "1.5"},
+    {"random9_a", "0.300781259"},
+    {"random9_b", "7243.98702"},
+    {"random17", "3.8957146582218235e-3"},
+    {"digits100", "3.141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117068"},
+    {"subnormal_float", "1.4e-45"},
+    {"subnormal_half", "5.96e-8"},
+    {"max_half", "65504"},
+};
+
+// Doubles and Floats for the shortest text: 1, 0.1, 17-digit randoms and
+// the extremes.
+const Bits kShortestDoubles[] = {
+    {"1", 0x3ff0000000000000},        {"0.1", 0x3fb999999999999a},     {"random_a", 0x3fd3400a2c7f37a1},
+    {"random_b", 0x69d0a3f5c36a2f11}, {"random_c", 0x8b0b1d6f3e6d4c25}, {"random_d", 0x4382f7e1ad3e5c9b},
+    {"max", 0x7fefffffffffffff},      {"min_normal", 0x0010000000000000}, {"min_subnormal", 0x0000000000000001},
+    {"2^-1000", 0x0170000000000000},
+};
+const Bits kShortestFloats[] = {
+    {"1", 0x3f800000},         {"0.1", 0x3dcccccd},          {"random_a", 0x3e9a0051}, {"random_b", 0x4ae2a7c5},
+    {"random_c", 0xa1c6d5e3},  {"max", 0x7f7fffff},          {"min_normal", 0x00800000},
+    {"min_subnormal", 0x00000001},
+};
+
 // 80-bit texts: ordinary and the extremes.
 const Text kExtendedTexts[] = {
     {"0.1", "0.1"},
@@ -142,6 +191,10 @@ const Extended80 kExtendedValues[] = {
 // binary128 texts of 36 significant digits (the most a value needs to
 // read back), ordinary and at the ends of the range.
 const Text kBinary128Texts[] = {
+    {"0.1_short", "0.1"},
+    {"1", "1"},
+    {"random36_a", "0.718392045566130980123556102931745208"},
+    {"random36_b", "5.66904213851150283219775610238849102e-1234"},
     {"pi", "3.14159265358979323846264338327950288"},
     {"e", "2.71828182845904523536028747135266250"},
     {"0.1", "0.100000000000000000000000000000000000"},
@@ -160,6 +213,8 @@ const Text kBinary128Texts[] = {
 const Text kBinary128Values[] = {
     {"1", "1"},
     {"0.1", "0.1"},
+    {"random36_a", "0.718392045566130980123556102931745208"},
+    {"random36_b", "5.66904213851150283219775610238849102e-1234"},
     {"pi", "3.14159265358979323846264338327950288"},
     {"2^112-1", "5192296858534827628530496329220095"},
     {"1e100", "1e100"},
@@ -240,6 +295,47 @@ void register_parsing() {
                           "std::from_chars", 0, 0, {}},
                          [](std::string_view s, double& d) { std::from_chars(s.data(), s.data() + s.size(), d); });
 
+#ifdef QUORVEX_HAVE_FAST_FLOAT
+  // Reading as C reads (parse_number): Double and Float beside
+  // fast_float's from_chars to the same type, binary16 and bfloat16
+  // beside its reading to float.
+  const auto add_c_table = [](Table table, const BinaryFormat& format, const auto& texts, auto peer) {
+    for (const Text& t : texts) {
+      const std::string_view text = t.text;
+      add_pair(table, t.name, [text, &format] { benchmark::DoNotOptimize(parse_number(opaque(text), format)); },
+               [text, peer] { peer(opaque(text)); });
+    }
+    g_tables.push_back(table);
+  };
+  const auto fast_float_as = [](auto zero) {
+    return [zero](std::string_view s) {
+      auto value = zero;
+      fast_float::from_chars(s.data(), s.data() + s.size(), value);
+      benchmark::DoNotOptimize(value);
+    };
+  };
+  add_c_table({"c_double_fast_float", "Double read as C reads (parse_number) beside fast_float::from_chars",
+               "fast_float::from_chars(double)", 1.0, 1.5, {}},
+              kDoubleFormat, kCTexts, fast_float_as(0.0));
+  add_c_table({"c_float_fast_float", "Float read as C reads (parse_number) beside fast_float::from_chars",
+               "fast_float::from_chars(float)", 1.0, 1.5, {}},
+              kFloatFormat, kNarrowTexts, fast_float_as(0.0f));
+  add_c_table({"c_binary16_fast_float", "binary16 read as C reads beside fast_float::from_chars to float",
+               "fast_float::from_chars(float)", 1.0, 0, {}},
+              kBinary16Format, kNarrowTexts, fast_float_as(0.0f));
+  add_c_table({"c_bfloat16_fast_float", "bfloat16 read as C reads beside fast_float::from_chars to float",
+               "fast_float::from_chars(float)", 1.0, 0, {}},
+              kBFloat16Format, kNarrowTexts, fast_float_as(0.0f));
+#endif
+
+  Table ld_c{"c_80bit_strtold", "80 bits read as C reads (parse_number) beside glibc strtold", "strtold", 0, 0.5, {}};
+  for (const Text& t : kExtendedTexts) {
+    const std::string_view text = t.text;
+    add_pair(ld_c, t.name, [text] { benchmark::DoNotOptimize(parse_number(opaque(text), kExtendedFormat)); },
+             [text] { benchmark::DoNotOptimize(std::strtold(opaque(text.data()), nullptr)); });
+  }
+  g_tables.push_back(ld_c);
+
   Table ld{"parse_80bit_strtold", "Decimal text to 80 bits beside glibc strtold", "strtold", 0, 0.5, {}};
   for (const Text& t : kExtendedTexts) {
     const char* text = t.text;
@@ -303,6 +399,51 @@ void register_formatting() {
                  kFloatValues,
                  [](std::uint64_t bits) { return format_significant_digits(widen_float(static_cast<std::uint32_t>(bits)), 9); },
                  [](std::uint64_t bits) { to_chars_general(float_of(static_cast<std::uint32_t>(bits)), 9); });
+
+  // The shortest text (dump --value=shortest, --json, Shortest:) from the
+  // store beside std::to_chars' shortest text of the host value.
+  const auto add_shortest_table = [](Table table, const auto& values, const TypeMode& mode, auto peer) {
+    for (const Bits& b : values) {
+      ValueStore store{};
+      write_le(store, mode.bytes, b.bits);
+      add_pair(table, b.name, [store, &mode] { benchmark::DoNotOptimize(shortest_text(opaque(store), mode)); },
+               [bits = b.bits, peer] { peer(opaque(bits)); });
+    }
+    g_tables.push_back(table);
+  };
+  add_shortest_table({"shortest_double_to_chars", "Double shortest text beside std::to_chars (shortest)",
+                      "std::to_chars(double)", 1.0, 1.5, {}},
+                     kShortestDoubles, TypeMode::Double, [](std::uint64_t bits) {
+                       char buf[40];
+                       benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, double_of(bits)));
+                       benchmark::DoNotOptimize(buf);
+                     });
+  add_shortest_table({"shortest_float_to_chars", "Float shortest text beside std::to_chars (shortest)",
+                      "std::to_chars(float)", 1.0, 1.5, {}},
+                     kShortestFloats, TypeMode::Float, [](std::uint64_t bits) {
+                       char buf[40];
+                       benchmark::DoNotOptimize(
+                           std::to_chars(buf, buf + sizeof buf, float_of(static_cast<std::uint32_t>(bits))));
+                       benchmark::DoNotOptimize(buf);
+                     });
+
+  // The 80-bit shortest text (the C-style text of dump --value=shortest)
+  // beside glibc's 20 digits.
+  Table ld_short{"shortest_80bit_snprintf", "80-bit shortest text beside glibc snprintf(\"%.20Lg\")",
+                 "snprintf(\"%.20Lg\")", 0, 0.5, {}};
+  for (const Extended80& v : kExtendedValues) {
+    const Extended x = extended(v);
+    const long double h = host_long_double(x);
+    ValueStore store{};
+    write_extended(store, x);
+    add_pair(ld_short, v.name, [store] { benchmark::DoNotOptimize(shortest_text(opaque(store), TypeMode::LongDouble)); },
+             [h] {
+               char buf[64];
+               benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.20Lg", opaque(h)));
+               benchmark::DoNotOptimize(buf);
+             });
+  }
+  g_tables.push_back(ld_short);
 
   for (const int precision : {6, 20}) {
     const std::string p = std::to_string(precision);
@@ -396,16 +537,9 @@ std::string fallback_rates() {
 
 // ---- report --------------------------------------------------------------
 
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public TimesReporter {
  public:
   explicit TableReporter(std::string markdown) : markdown_(std::move(markdown)) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-  }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -417,14 +551,6 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  double median(const std::string& name) const {
-    const auto found = times_.find(name);
-    if (found == times_.end() || found->second.empty()) return 0;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
-  }
   static std::string fixed(double x, int places) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", places, x);
@@ -479,28 +605,14 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
   std::string markdown_;
-  std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
 }  // namespace quorvex::bench
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C");
-  std::string markdown;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.substr(0, 11) == "--markdown=") markdown = arg.substr(11);
-    else argv[kept++] = argv[i];
-  }
-  argc = kept;
-  quorvex::bench::register_parsing();
-  quorvex::bench::register_formatting();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorvex::bench::TableReporter reporter(markdown);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return quorvex::bench::run_benchmarks<quorvex::bench::TableReporter>(argc, argv, [] {
+    quorvex::bench::register_parsing();
+    quorvex::bench::register_formatting();
+  });
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (the bench preset) and runs them all: the core's operations
 # beside the C library's conversions, the conversions beside the peer
-# libraries (one table per peer), then the dialog's start-up beside a bare
+# libraries (one table per peer), every reading and dump column of every
+# type, then the dialog's start-up beside a bare
 # dialog (when the dialog is built).  The repetitions of all benchmarks of a
 # program are interleaved, and every figure is a median of this one run.
 # The tables replace the generated parts of docs/performance.md (between
@@ -38,15 +39,20 @@ echo "== conversions beside the peers (log: $build/peers_bench.txt)"
   --benchmark_out="$build/peers_bench.json" --benchmark_out_format=json >"$build/peers_bench.txt" 2>&1
 cat "$build/peers_bench.md"
 
+echo "== every reading and dump column of every type (log: $build/paths_bench.txt)"
+"$build/bench/paths_bench" "${interleaved[@]}" --markdown="$build/paths_bench.md" \
+  --benchmark_out="$build/paths_bench.json" --benchmark_out_format=json >"$build/paths_bench.txt" 2>&1
+cat "$build/paths_bench.md"
+
 # docs/performance.md: each generated part between its markers.
 doc=$root/docs/performance.md
 machine=$(lscpu | sed -n 's/^Model name: *//p' | head -n1)
 stamp="Run of $(date -u +%Y-%m-%d) on $machine ($(nproc) CPUs), core at commit $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet -- core || echo ' with local changes'), $repetitions interleaved repetitions."
-python3 - "$doc" "$stamp" "$build/core_bench.md" "$build/peers_bench.md" <<'PY'
+python3 - "$doc" "$stamp" "$build/core_bench.md" "$build/peers_bench.md" "$build/paths_bench.md" <<'PY'
 import sys
-doc, stamp, operations, peers = sys.argv[1:]
+doc, stamp, operations, peers, paths = sys.argv[1:]
 text = open(doc).read()
-for name, path in (("operations", operations), ("peers", peers)):
+for name, path in (("operations", operations), ("peers", peers), ("paths", paths)):
     begin, end = "<!-- generated: %s -->" % name, "<!-- end of generated: %s -->" % name
     if begin not in text or end not in text:
         sys.exit("docs/performance.md lacks the markers of " + name)

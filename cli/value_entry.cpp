@@ -115,7 +115,9 @@ std::string integer_range_text(const TypeMode& info) {
     return "0 to " + std::to_string(max);
   }
   const std::uint64_t magnitude = std::uint64_t{1} << (bits - 1);
-  return "-" + std::to_string(magnitude) + " to " + std::to_string(magnitude - 1);
+  std::string text = "-";
+  text += std::to_string(magnitude);
+  return text + " to " + std::to_string(magnitude - 1);
 }
 
 ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules) {

@@ -2,6 +2,7 @@
 
 #include "float_texts.h"
 #include "shortest_digits.h"
+#include "shortest_fast.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -30,6 +31,20 @@ std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode&
 }  // namespace
 
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
+  if (mode.format && shortest_words_serve(*mode.format)) {
+    // Double, Float, binary16, bfloat16: the encoding in one word, its
+    // digits in words.
+    const BinaryFormat& w = *mode.format;
+    const BinaryValue v = decode(unpack(read_le(store, mode.bytes), w), w);
+    if (v.kind != ValueClass::Zero && v.kind != ValueClass::Finite) return std::nullopt;
+    FieldText out;
+    DecimalDigits d;
+    if (v.kind == ValueClass::Zero)
+      append_zero_repr(out, v.negative);
+    else if (shortest_digits_words(v.significand, v.exponent, w, d))
+      append_repr(out, v.negative, d);
+    return out;
+  }
   const BinaryFormat* f = nullptr;
   const std::optional<WideValue> v = lossless_value(store, mode, f);
   if (!v) return std::nullopt;

@@ -237,8 +237,9 @@ bool round_binary128(bool negative, uint128 digits, int e, bool truncated, const
   return true;
 }
 
+// (Flattened: every step inlined with the format's constants folded in.)
 template <const BinaryFormat& F>
-bool read_as(std::string_view text, NumberParse& r) {
+[[gnu::flatten]] bool read_as(std::string_view text, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
   Gathered g;
   if (!gather(text, t.kept_digits, g)) return false;
@@ -262,6 +263,13 @@ bool read_as(std::string_view text, NumberParse& r) {
     return true;
   }
   const int e = static_cast<int>(g.exponent10);
+  if (!g.truncated && e == 0 && (g.digits >> F.precision) == 0) {
+    // An integer of at most `precision` bits ("3", "1024") is its own value.
+    const int shift = F.precision - bit_length(g.digits);
+    r.value = {g.negative, ValueClass::Finite, g.digits << shift, -shift};
+    r.exact = true;
+    return true;
+  }
   if constexpr (t.in_words) {
     BinaryValue v;
     if (!g.truncated) {

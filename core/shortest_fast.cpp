@@ -142,25 +142,46 @@ inline void shortest_in(W c, int q, const BinaryFormat& f, bool narrow_below, De
   write_digits(schubfach<W>(c, q, narrow_below), out);
 }
 
-}  // namespace
-
-bool shortest_words_serve(const BinaryFormat& f) {
-  return f == kDoubleFormat || f == kFloatFormat || f == kBinary16Format || f == kBFloat16Format;
-}
-
-bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
-  if (!shortest_words_serve(f)) return false;
+// One format's path, flattened with its constants folded in.
+template <const BinaryFormat& F>
+[[gnu::flatten]] void shortest_of(uint128 significand, int exponent, DecimalDigits& out) {
+  const BinaryFormat& f = F;
   // The canonical significand and exponent, as shortest_digits takes them.
   const int quantum = f.subnormal_quantum();
   const int top = exponent + bit_length(significand) - f.precision;
   const int q = top > quantum ? top : quantum;
   const auto c = static_cast<std::uint64_t>(q >= exponent ? significand >> (q - exponent) : significand << (exponent - q));
   const bool narrow_below = c == f.integer_bit() && q > quantum;
-  if (f.precision > 24)
+  if constexpr (F.precision > 24)
     shortest_in<std::uint64_t>(c, q, f, narrow_below, out);
   else
     shortest_in<std::uint32_t>(static_cast<std::uint32_t>(c), q, f, narrow_below, out);
-  return true;
+}
+
+struct Served {
+  const BinaryFormat& format;
+  void (*shortest)(uint128, int, DecimalDigits&);
+};
+constexpr Served kServed[] = {{kDoubleFormat, shortest_of<kDoubleFormat>},
+                              {kFloatFormat, shortest_of<kFloatFormat>},
+                              {kBinary16Format, shortest_of<kBinary16Format>},
+                              {kBFloat16Format, shortest_of<kBFloat16Format>}};
+
+}  // namespace
+
+bool shortest_words_serve(const BinaryFormat& f) {
+  for (const Served& s : kServed)
+    if (s.format == f) return true;
+  return false;
+}
+
+bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
+  for (const Served& s : kServed)
+    if (s.format == f) {
+      s.shortest(significand, exponent, out);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace quorvex

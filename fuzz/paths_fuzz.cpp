@@ -19,7 +19,9 @@
 //                       1), 2 bytes of decimal point over the range it
 //                       hands over for that format (the value is 0.d1d2...
 //                       x 10^point), a byte: bit 0 the sign, bit 1 digits
-//                       beyond the 38 (with 38 digits only)
+//                       beyond the 38 (with 38 digits only); the text
+//                       of the same number through parse_number's
+//                       one-pass reading and its general steps
 //   selector % 4 == 3   shortest digits: a format byte (% 8, kFormats
 //                       below), 15 bytes of stored significand (the
 //                       format's bits of it), 2 bytes of exponent field (%
@@ -111,6 +113,30 @@ void print_wide(const char* name, const WideValue& v, bool exact) {
                v.exponent, static_cast<int>(v.kind), exact ? 1 : 0);
 }
 
+// parse_number's one-pass reading against its general steps, on the
+// text of the same number: the digits (a 7 after them for more digits
+// than 38) and the exponent.
+void check_reading(bool negative, uint128 digits, int exponent10, bool truncated, const BinaryFormat& f) {
+  char text[64];
+  char* at = text + sizeof text;
+  *--at = '\0';
+  for (int e = exponent10 - (truncated ? 1 : 0), magnitude = e < 0 ? -e : e;; magnitude /= 10) {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    if (magnitude < 10) {
+      if (e < 0) *--at = '-';
+      break;
+    }
+  }
+  *--at = 'e';
+  if (truncated) *--at = '7';
+  for (uint128 t = digits; t != 0; t /= 10) *--at = static_cast<char>('0' + static_cast<int>(t % 10));
+  if (negative) *--at = '-';
+  if (!(parse_number(at, f) == parse_number_general(at, f))) {
+    std::fprintf(stderr, "text %s, precision %d\n", at, f.precision);
+    mismatch("parse_number != parse_number_general");
+  }
+}
+
 void check_wide_decimal(Bytes& in) {
   const BinaryFormat& f = *kFormats[in.next(1) % kFormatCount];
   uint128 k10e38 = 1;
@@ -128,6 +154,7 @@ void check_wide_decimal(Bytes& in) {
   const bool negative = (flags & 1) != 0;
   const bool truncated = (flags & 2) != 0 && count == 38;
   const int exponent10 = point - count;
+  check_reading(negative, digits, exponent10, truncated, f);
   const std::optional<WideRounding> fast = decimal_to_wide_fast(negative, digits, exponent10, truncated, f);
   if (!fast) return;
   const WideRounding exact = decimal_to_wide_exact(negative, digits, exponent10, truncated, f);

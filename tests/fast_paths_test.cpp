@@ -21,6 +21,7 @@
 #include "number_parse.h"
 #include "powers_of_five.h"
 #include "shortest_digits.h"
+#include "shortest_fast.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -228,6 +229,92 @@ TEST(ShortestDigits, FastStepsAgreeWithTheExactStep) {
 // Exact ties below the point: the bracket cannot see them, the binary
 // fraction digits / 5^k x 2^-k settles them, ties to even, as the exact
 // step does.  The expected results are the host's correctly rounded ones.
+// The shortest digits in words (Double, Float, binary16, bfloat16)
+// against BigInt alone: every binary16 and bfloat16 encoding, and for
+// Float and Double random encodings with the shapes that test the
+// interval's ends: binade bottoms, the smallest normal binade, subnormals,
+// odd and even significands, integers, the largest finite values.
+TEST(ShortestWords, AgreeWithTheExactStep) {
+  const auto check = [](std::uint64_t bits, const BinaryFormat& f) {
+    const BinaryValue v = decode(unpack(bits, f), f);
+    if (v.kind != ValueClass::Finite) return;
+    DecimalDigits words;
+    ASSERT_TRUE(shortest_digits_words(v.significand, v.exponent, f, words));
+    ASSERT_EQ(words, shortest_digits_exact(v.significand, v.exponent, f)) << std::hex << bits;
+  };
+  for (const BinaryFormat* f : {&kBinary16Format, &kBFloat16Format})
+    for (std::uint64_t bits = 0; bits < 0x10000; ++bits) check(bits, *f);
+  std::mt19937_64 rng(23);
+  for (const BinaryFormat* f : {&kFloatFormat, &kDoubleFormat}) {
+    const int stored = f->stored_bits();
+    const std::uint64_t fraction = (std::uint64_t{1} << stored) - 1;
+    const std::uint64_t top = f->max_field();
+    for (int i = 0; i < 30000; ++i) {
+      const std::uint64_t r = rng();
+      const std::uint64_t field = i % 5 == 0 ? rng() % 3 : (i % 5 == 1 ? top - 1 - rng() % 2 : rng() % top);
+      const std::uint64_t significand = i % 3 == 0 ? 0 : (i % 3 == 1 ? fraction - rng() % 4 : r & fraction);
+      check(field << stored | significand, *f);
+    }
+  }
+  EXPECT_FALSE(shortest_words_serve(kFloat8E5M2Format));
+  EXPECT_FALSE(shortest_words_serve(kExtendedFormat));
+}
+
+// parse_number's one-pass reading against its general steps alone, over
+// random texts of 1 to 110 digits (leading zeros, points, exponents,
+// spaces, signs, text after the number) and texts at and next to the
+// midpoints between neighbouring values, for every format.
+TEST(NumberRead, AgreesWithTheGeneralSteps) {
+  std::mt19937_64 rng(29);
+  const auto exact_text = [](uint128 odd, int exponent) {  // odd x 2^exponent, all digits
+    BigInt x = big(odd);
+    if (exponent >= 0) x.shift_left(exponent); else x.multiply_pow5(-exponent);
+    std::string digits;
+    while (!x.is_zero()) digits.insert(digits.begin(), static_cast<char>('0' + x.divide_small(10)));
+    if (exponent >= 0) return digits;
+    while (static_cast<int>(digits.size()) <= -exponent) digits.insert(digits.begin(), '0');
+    digits.insert(digits.end() + exponent, '.');
+    return digits;
+  };
+  for (const BinaryFormat* f : kEveryFormat) {
+    const bool wide_range = f->exponent_bits == 15;
+    for (int i = 0; i < 4000; ++i) {
+      std::string text;
+      if (i % 2 == 0) {
+        if (rng() % 8 == 0) text += ' ';
+        if (rng() % 3 == 0) text += "+-"[rng() % 2];
+        std::string digits(rng() % 5 == 0 ? rng() % 25 : 0, '0');
+        const int count = 1 + static_cast<int>(rng() % (rng() % 4 == 0 ? 110 : 40));
+        for (int k = 0; k < count; ++k) digits += static_cast<char>('0' + rng() % 10);
+        if (rng() % 2) digits.insert(rng() % (digits.size() + 1), ".");
+        text += digits;
+        if (rng() % 2) {
+          const int range = wide_range ? 5000 : (f->exponent_bits == 11 ? 340 : 50);
+          text += "eE"[rng() % 2] + std::to_string(static_cast<int>(rng() % (2 * range + 1)) - range);
+        }
+        if (rng() % 5 == 0) text += "x";
+      } else {
+        // A midpoint, or a value of the format, whole, cut short, or one
+        // digit changed, or with a 1 far below it.
+        // (The 15-bit formats from 2^-6000 to 2^6000: BigInt's room.)
+        const int low = wide_range ? -6000 : f->subnormal_quantum(), high = wide_range ? 6000 : f->max_exponent;
+        const int exponent = low + static_cast<int>(rng() % static_cast<unsigned>(high - low));
+        const uint128 m = (uint128{rng()} << 64 | rng()) >> (128 - f->precision);
+        std::string s = rng() % 2 ? exact_text(2 * m + 1, exponent - 1) : exact_text(m | 1, exponent);
+        switch (rng() % 4) {
+          case 1: if (s.size() > 5) s.resize(5 + rng() % (s.size() - 5)); break;
+          case 2: s += std::string(rng() % 30, '0') + "1"; break;
+          case 3: if (s.back() != '.') s.back() = static_cast<char>('0' + rng() % 10); break;
+          default: break;
+        }
+        if (s.size() > 250) s.resize(250);
+        text = (rng() % 2 ? "-" : "") + s;
+      }
+      ASSERT_EQ(parse_number(text, *f), parse_number_general(text, *f)) << text;
+    }
+  }
+}
+
 TEST(DecimalToBinary, TiesBelowTheDecimalPointAreSettledExactly) {
   struct Case { const char* text; uint128 digits; int exponent10; };
   for (const Case& c : {Case{"4503599627370496.5", 45035996273704965, -1},   // 2^52 + 1/2: to 2^52

@@ -1,0 +1,115 @@
+// Times every path a user reaches, for every type of kAllTypeModes (so
+// that a new row is timed without new code): both readings of a Value
+// text (the type's own rules, and --ieee: as C reads it) as encode takes
+// a line, and a dump line in each value column (view, shortest, exact,
+// hex) as dump writes it, from the stored value of the same text.
+// --markdown=FILE writes one table of the medians, a row per type.
+#include <benchmark/benchmark.h>
+
+#include "bench_main.h"
+
+#include <algorithm>
+#include <clocale>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dump.h"
+#include "encoding_anatomy.h"
+#include "text_buffer.h"
+#include "type_mode.h"
+#include "value_entry.h"
+
+namespace quorvex::bench {
+namespace {
+
+struct Column {
+  const char* name;
+  ValueColumn column;
+};
+constexpr Column kColumns[] = {{"view", ValueColumn::View},
+                               {"shortest", ValueColumn::Shortest},
+                               {"exact", ValueColumn::Exact},
+                               {"hex", ValueColumn::Hex}};
+constexpr const char* kReadings[] = {"read_own", "read_c"};
+
+// A text every type takes: a fraction for the floating types, a small
+// integer of the type's sign for the integers.
+std::string text_for(const TypeMode& mode) {
+  if (!mode.is_integer()) return "0.1";
+  return mode.is_signed ? "-100" : "100";
+}
+
+std::string key(const TypeMode& mode, const std::string& path) { return std::string(mode.command_name) + "/" + path; }
+
+void register_all() {
+  for (const TypeMode& mode : kAllTypeModes) {
+    const std::string text = text_for(mode);
+    for (const bool ieee : {false, true}) {
+      benchmark::RegisterBenchmark(key(mode, kReadings[ieee ? 1 : 0]).c_str(), [mode, text, ieee](benchmark::State& s) {
+        ValueStore store{};
+        for (auto _ : s) {
+          ValueEntry entry = enter_value(store, mode, text, ValueRules{ieee, false});
+          benchmark::DoNotOptimize(entry);
+        }
+      });
+    }
+    ValueStore stored{};
+    enter_value(stored, mode, text, ValueRules{});
+    for (const Column& c : kColumns) {
+      const DumpFormat format{c.column, false, false};
+      benchmark::RegisterBenchmark(key(mode, std::string("dump_") + c.name).c_str(),
+                                   [mode, stored, format](benchmark::State& s) {
+                                     TextBuffer out(max_dump_line(mode, format));
+                                     auto exact = std::make_unique<ExactDecimalBuffer>();
+                                     for (auto _ : s) {
+                                       out.clear();
+                                       append_dump_line(out, 0x10, stored, mode, format, *exact);
+                                       benchmark::DoNotOptimize(out.view().data());
+                                     }
+                                   });
+    }
+  }
+}
+
+// The console output, then one row per type: the median ns of each path.
+class PathsReporter : public TimesReporter {
+ public:
+  explicit PathsReporter(std::string markdown) : markdown_(std::move(markdown)) {}
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostringstream md;
+    md << "| type | text | read (own rules) | read (--ieee) | dump view | dump shortest | dump exact | dump hex |\n"
+          "|---|---|---|---|---|---|---|---|\n";
+    for (const TypeMode& mode : kAllTypeModes) {
+      md << "| " << mode.command_name.view() << " | " << text_for(mode);
+      for (const char* reading : kReadings) md << " | " << cell(key(mode, reading));
+      for (const Column& c : kColumns) md << " | " << cell(key(mode, std::string("dump_") + c.name));
+      md << " |\n";
+    }
+    GetOutputStream() << "\n" << md.str();
+    if (!markdown_.empty()) std::ofstream(markdown_) << md.str();
+  }
+
+ private:
+  std::string cell(const std::string& name) const {
+    const double ns = median(name);
+    if (ns <= 0) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", ns);
+    return buf;
+  }
+
+  std::string markdown_;
+};
+
+}  // namespace
+}  // namespace quorvex::bench
+
+int main(int argc, char** argv) {
+  return quorvex::bench::run_benchmarks<quorvex::bench::PathsReporter>(argc, argv, quorvex::bench::register_all);
+}
