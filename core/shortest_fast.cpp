@@ -1,5 +1,6 @@
 #include "shortest_fast.h"
 
+#include <cassert>
 #include <cstdint>
 
 #include "digit_words.h"
@@ -101,8 +102,10 @@ inline Decimal schubfach(W c, int q, bool narrow_below) {
   const W cbr = cb + 2;
   const int k = narrow_below ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
   const ScaleUp g = scale_up(k);
-  // x 2^(q-2) x 10^-k x 4 = x 2^h g / 2^w: h = q + g's exponent + w, 1 to 4.
-  const int h = q + g.exponent + (sizeof(W) == 8 ? 128 : 64);
+  // x 2^(q-2) x 10^-k x 4 = x 2^h g / 2^128 = x 2^h g' / 2^64 (g' has the
+  // exponent of g plus 64): h = q + g's exponent + 128, 1 to 4.
+  const int h = q + g.exponent + 128;
+  assert(h >= 1 && h <= 4);
   const W vbl = round_to_odd(g, static_cast<W>(cbl << h));
   const W vb = round_to_odd(g, static_cast<W>(cb << h));
   const W vbr = round_to_odd(g, static_cast<W>(cbr << h));
