@@ -4,8 +4,8 @@
 
 namespace quorvex {
 
-std::size_t field_text_limit(TypeMode mode) {
-  return type_mode_info(mode)->rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
+std::size_t field_text_limit(const TypeMode& mode) {
+  return mode.rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
 }
 
 std::optional<std::string> ActionReader::read(int id, std::string_view argument) {
@@ -39,7 +39,7 @@ std::string& FieldTexts::text_of(FieldId field) {
 }
 
 ActionState::ActionState() {
-  fields.label = type_mode_info(mode)->label;
+  fields.label = mode.label;
   fields.apply(initial_refresh(store));
 }
 

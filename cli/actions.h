@@ -49,7 +49,7 @@ struct Action {
 // The longest text a field takes in `mode`, from the command line as from
 // the dialog's fields: 34 characters for the five types of the dialog, 256
 // for the types read as C reads them.
-std::size_t field_text_limit(TypeMode mode);
+std::size_t field_text_limit(const TypeMode& mode);
 
 // Reads the action options of a command line in order.
 class ActionReader {

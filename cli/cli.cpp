@@ -80,7 +80,7 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
 // then its alias where it has one (for shell completion).
 std::string type_names_text() {
   std::string text;
-  for (const TypeModeInfo& info : kAllTypeModes) {
+  for (const TypeMode& info : kAllTypeModes) {
     text.append(info.command_name).append("\n");
     if (!info.alias.empty()) text.append(info.alias).append("\n");
   }
@@ -91,7 +91,8 @@ std::string type_names_text() {
 // bytes when --explain asks for it; with --json the same as one object.  A
 // field may hold a rejected text as it was typed: on a terminal it is shown
 // escaped (JSON escapes control bytes itself).
-std::string result_text(const FieldTexts& fields, const ValueStore& store, TypeMode mode, const ActionRequest& request,
+std::string result_text(const FieldTexts& fields, const ValueStore& store, const TypeMode& mode,
+                        const ActionRequest& request,
                         std::optional<std::string_view> committed_value, bool terminal) {
   if (request.json) {
     std::string text;

@@ -57,6 +57,8 @@ struct BinaryFormat {
   // stored), and the bit that makes a NaN quiet.
   constexpr std::uint64_t infinity_significand() const { return explicit_integer_bit ? integer_bit() : 0; }
   constexpr std::uint64_t quiet_bit() const { return std::uint64_t{1} << (precision - 2); }
+
+  friend constexpr bool operator==(const BinaryFormat&, const BinaryFormat&) = default;
 };
 
 // IEEE 754 single: 24-bit significand, 8-bit exponent field: 2^-126 to 2^127.

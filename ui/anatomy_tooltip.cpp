@@ -31,10 +31,9 @@ void add_line(QString& out, QStringView label, const QString& text) {
 
 }  // namespace
 
-QString anatomy_tooltip(const ValueStore& store, TypeMode mode, const QString& program) {
+QString anatomy_tooltip(const ValueStore& store, const TypeMode& mode, const QString& program) {
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (!anatomy || !info) return {};
+  if (!anatomy) return {};
 
   QString out;
   QString class_text = to_qstring(anatomy->class_name);

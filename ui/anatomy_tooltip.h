@@ -38,9 +38,8 @@ inline constexpr std::string_view kKeysLine =
     "Keys: Ctrl+Up / Ctrl+Down next value above / below, F2 Bits window";
 
 // The tooltip for the store read in `mode`, its command naming `program`
-// (a word for the shell, see cli_program); empty for an int that is not one
-// of the five flags.
-QString anatomy_tooltip(const ValueStore& store, TypeMode mode,
+// (a word for the shell, see cli_program).
+QString anatomy_tooltip(const ValueStore& store, const TypeMode& mode,
                         const QString& program = QStringLiteral("quorvex-cli"));
 
 }  // namespace quorvex::ui

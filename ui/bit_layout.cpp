@@ -4,16 +4,14 @@
 
 namespace quorvex::ui {
 
-BitLayout bit_layout(TypeMode mode) {
+BitLayout bit_layout(const TypeMode& mode) {
   BitLayout layout;
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (!info) return layout;
   const auto add = [&layout](BitFieldKind kind, std::string_view name, int high, int low) {
     layout.storage[layout.count++] = {kind, name, high, low};
   };
-  const BinaryFormat* format = info->format;
+  const std::optional<BinaryFormat>& format = mode.format;
   if (!format) {
-    layout.bits = 8 * info->bytes;
+    layout.bits = 8 * mode.bytes;
     add(BitFieldKind::Value, "value", layout.bits - 1, 0);
     return layout;
   }

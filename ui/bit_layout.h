@@ -40,7 +40,7 @@ struct BitLayout {
 // The layout of `mode`: a floating type's from its format (sign, exponent,
 // the stored integer bit where there is one, fraction), an integer type's
 // one value field.  No fields for an int that is not a type mode.
-BitLayout bit_layout(TypeMode mode);
+BitLayout bit_layout(const TypeMode& mode);
 
 // The field bit `bit` belongs to; nullptr outside the encoding.
 const BitField* field_of_bit(const BitLayout& layout, int bit);

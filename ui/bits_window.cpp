@@ -36,7 +36,7 @@ constexpr int kRowWidths[] = {BitsWindow::kCellsPerRow, 32, 24, 16, 8, 4};
 constexpr int kGap = 8;
 
 // The text under a field.
-QString value_text(const BitField& field, const ValueStore& store, TypeMode mode) {
+QString value_text(const BitField& field, const ValueStore& store, const TypeMode& mode) {
   switch (field.kind) {
     case BitFieldKind::Sign:
     case BitFieldKind::Integer:
@@ -229,7 +229,7 @@ QStringList BitsWindow::field_names_shown() const {
 
 QSize BitsWindow::content_size() const { return canvas_->size(); }
 
-void BitsWindow::rebuild(TypeMode mode) {
+void BitsWindow::rebuild(const TypeMode& mode) {
   const BitCell* focused = qobject_cast<const BitCell*>(focusWidget());
   const int focused_bit = focused && focused->hasFocus() ? focused->bit() : -1;
   mode_ = mode;
@@ -284,7 +284,7 @@ void BitsWindow::lay_out_cells() {
   canvas_->setFixedSize(g.size);
 }
 
-void BitsWindow::show_store(const ValueStore& store, TypeMode mode) {
+void BitsWindow::show_store(const ValueStore& store, const TypeMode& mode) {
   store_ = store;
   const QSize before = canvas_->size();
   if (!built_ || mode != mode_) rebuild(mode);

@@ -67,7 +67,7 @@ class BitsWindow final : public QWidget {
   // Shows the bits of `store` read in `mode`; the cells are rebuilt when
   // the mode's layout differs from the one shown, and the focused bit
   // keeps the focus where it still exists.
-  void show_store(const ValueStore& store, TypeMode mode);
+  void show_store(const ValueStore& store, const TypeMode& mode);
 
   // The cells, most significant bit first; the cell of bit N, or nullptr.
   const QList<BitCell*>& cells() const { return cells_; }
@@ -103,7 +103,7 @@ class BitsWindow final : public QWidget {
   // Where everything goes in rows of `per_row` cells.
   struct Geometry;
   Geometry geometry(int per_row) const;
-  void rebuild(TypeMode mode);
+  void rebuild(const TypeMode& mode);
   void lay_out_cells();
   void show_bits();  // the cells and field values of store_
   void focus_neighbour(BitCell* from, int columns, int rows);

@@ -73,8 +73,8 @@ QString to_qstring(std::string_view text) {
 }
 
 // The type of a View item: one of the five, or of More Types.
-const TypeModeInfo* type_of_view_item(int id) {
-  if (const TypeModeInfo* five = type_mode_for_menu_item(id)) return five;
+const TypeMode* type_of_view_item(int id) {
+  if (const TypeMode* five = type_mode_for_menu_item(id)) return five;
   const int index = id - kMoreTypesFirstItem;
   if (index < static_cast<int>(kTypeModes.size()) || index >= static_cast<int>(kAllTypeModes.size())) return nullptr;
   return &kAllTypeModes[static_cast<std::size_t>(index)];
@@ -91,10 +91,10 @@ int hex_text_width(const QFontMetrics& metrics, int bytes) {
 
 // The template's fields hold the texts of the five types of the View menu;
 // a type of more bytes needs this much more width.
-int extra_width(const QFontMetrics& metrics, TypeMode mode) {
+int extra_width(const QFontMetrics& metrics, const TypeMode& mode) {
   int five = 0;
-  for (const TypeModeInfo& info : kTypeModes) five = std::max(five, info.bytes);
-  return std::max(0, hex_text_width(metrics, type_mode_info(mode)->bytes) - hex_text_width(metrics, five));
+  for (const TypeMode& info : kTypeModes) five = std::max(five, info.bytes);
+  return std::max(0, hex_text_width(metrics, mode.bytes) - hex_text_width(metrics, five));
 }
 
 // A text as a menu item shows it, without a mnemonic.
@@ -136,13 +136,13 @@ MainDialog::MainDialog()
     template_places_.append({control(id), control(id)->geometry(), true});
   for (const int id : {kMainOk, kMainQuit}) template_places_.append({control(id), control(id)->geometry(), false});
 
-  const TypeModeInfo& initial = *type_mode_info(kInitialTypeMode);
+  const TypeMode& initial = kInitialTypeMode;
   set_text_limits({initial.hex_limit, initial.hex_limit, initial.value_limit});
   carry_out(initial_refresh(store_), QString());
 
   // The View items: checkable, one checked at a time.
   auto* view_items = new QActionGroup(this);
-  for (const TypeModeInfo& info : kTypeModes) {
+  for (const TypeMode& info : kTypeModes) {
     QAction* item = menu_.item(info.menu_item);
     item->setCheckable(true);
     view_items->addAction(item);
@@ -173,8 +173,7 @@ void MainDialog::add_more_types() {
 void MainDialog::open_with(const ActionState& state) {
   store_ = state.store;
   mode_ = state.mode;
-  const TypeModeInfo& info = *type_mode_info(mode_);
-  set_text_limits({info.hex_limit, info.hex_limit, info.value_limit});
+  set_text_limits({mode_.hex_limit, mode_.hex_limit, mode_.value_limit});
   hex_->write_text(QString::fromStdString(state.fields.hex));
   swapped_->write_text(QString::fromStdString(state.fields.swapped));
   value_->write_text(QString::fromStdString(state.fields.value));
@@ -211,18 +210,18 @@ void MainDialog::command(int id) {
       step(StepDirection::Down);
       break;
     default:
-      if (const TypeModeInfo* selected = type_of_view_item(id))
-        carry_out(select_type_mode(store_, mode_, selected->mode), QString());
+      if (const TypeMode* selected = type_of_view_item(id))
+        carry_out(select_type_mode(store_, mode_, *selected), QString());
       break;
   }
 }
 
 void MainDialog::init_menu(int menu_id) {
   if (menu_id != kViewMenu && menu_id != kMoreTypesMenu) return;
-  for (const TypeModeInfo& info : kTypeModes)
-    menu_.item(info.menu_item)->setChecked((static_cast<int>(mode_) & static_cast<int>(info.mode)) != 0);
+  for (const TypeMode& info : kTypeModes)
+    menu_.item(info.menu_item)->setChecked((mode_.flag & info.flag) != 0);
   for (std::size_t i = kTypeModes.size(); i < kAllTypeModes.size(); ++i)
-    menu_.item(kMoreTypesFirstItem + static_cast<int>(i))->setChecked(kAllTypeModes[i].mode == mode_);
+    menu_.item(kMoreTypesFirstItem + static_cast<int>(i))->setChecked(kAllTypeModes[i] == mode_);
   menu_.item(kViewBits)->setChecked(bits_ && bits_->isVisible());
 }
 
@@ -307,8 +306,7 @@ void MainDialog::set_text_limits(const TextLimits& limits) {
 }
 
 void MainDialog::fit_to_type_mode() {
-  const TypeModeInfo& info = *type_mode_info(mode_);
-  for (KeystrokeFilter* filter : filters_) filter->set_rules(info.rules);
+  for (KeystrokeFilter* filter : filters_) filter->set_rules(mode_.rules);
   const int extra = extra_width(hex_->fontMetrics(), mode_);
   for (const TemplatePlace& place : template_places_) {
     if (place.widens)
@@ -359,10 +357,9 @@ void MainDialog::toggle_bits_window() {
 }
 
 void MainDialog::flip_bit(int bit) {
-  const TypeModeInfo* info = type_mode_info(mode_);
-  if (!info || bit < 0 || bit >= 8 * info->bytes) return;
+  if (bit < 0 || bit >= 8 * mode_.bytes) return;
   // The flipped bytes' Hex text, in the Hex field and committed from there.
-  const FieldText hex = format_reversed(with_bit_flipped(store_, bit), info->bytes);
+  const FieldText hex = format_reversed(with_bit_flipped(store_, bit), mode_.bytes);
   hex_->write_text(to_qstring(hex.view()));
   Outcome outcome = commit(store_, mode_, FieldId::Hex, hex.view());
   outcome.focus.reset();  // the focus stays in the Bits window
@@ -370,11 +367,9 @@ void MainDialog::flip_bit(int bit) {
 }
 
 std::optional<QString> MainDialog::copy_text(CopyKind kind) const {
-  const TypeModeInfo* info = type_mode_info(mode_);
-  if (!info) return std::nullopt;
-  const auto literal = [info](const std::optional<FieldText>& text) -> std::optional<QString> {
+  const auto literal = [this](const std::optional<FieldText>& text) -> std::optional<QString> {
     if (!text) return std::nullopt;
-    return to_qstring(text->view()) + to_qstring(info->format ? c_literal_suffix(*info->format) : "");
+    return to_qstring(text->view()) + to_qstring(mode_.format ? c_literal_suffix(*mode_.format) : "");
   };
   switch (kind) {
     case CopyKind::Hex:
@@ -387,7 +382,7 @@ std::optional<QString> MainDialog::copy_text(CopyKind kind) const {
     case CopyKind::Value:
       return value_->text();
     case CopyKind::CInitializer:
-      return QString::fromStdString(c_initializer(store_, info->bytes));
+      return QString::fromStdString(c_initializer(store_, mode_.bytes));
     case CopyKind::HexFloat:
       return literal(hex_float_text(store_, mode_));
     case CopyKind::Shortest:

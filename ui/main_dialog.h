@@ -124,7 +124,7 @@ class MainDialog final : public TemplateDialog {
   // carry the suffix that makes them C literals of the value (L, Q).
   std::optional<QString> copy_text(CopyKind kind) const;
 
-  TypeMode type_mode() const { return mode_; }
+  const TypeMode& type_mode() const { return mode_; }
   const ValueStore& store() const { return store_; }
 
   // Ends the dialog; the Bits window closes with it.

@@ -16,11 +16,9 @@ QString to_qstring(std::string_view text) {
 }
 
 // "-t NAME -x 'HEX'": the type and the bytes it reads.
-QString type_and_bytes(const ValueStore& store, TypeMode mode) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (!info) return {};
+QString type_and_bytes(const ValueStore& store, const TypeMode& mode) {
   return QStringLiteral("-t %1 -x %2")
-      .arg(to_qstring(info->command_name), shell_quoted(format_reversed(store, info->bytes)));
+      .arg(to_qstring(mode.command_name), shell_quoted(format_reversed(store, mode.bytes)));
 }
 
 }  // namespace
@@ -57,16 +55,12 @@ QString cli_program_beside(const QString& folder, bool on_path) {
   return name;
 }
 
-QString explain_command(const ValueStore& store, TypeMode mode, const QString& program) {
-  const QString actions = type_and_bytes(store, mode);
-  if (actions.isEmpty()) return {};
-  return program + u' ' + actions + QStringLiteral(" --explain");
+QString explain_command(const ValueStore& store, const TypeMode& mode, const QString& program) {
+  return program + u' ' + type_and_bytes(store, mode) + QStringLiteral(" --explain");
 }
 
-QString reopen_command(const ValueStore& store, TypeMode mode, const QString& program) {
-  const QString actions = type_and_bytes(store, mode);
-  if (actions.isEmpty()) return {};
-  return program + u' ' + actions;
+QString reopen_command(const ValueStore& store, const TypeMode& mode, const QString& program) {
+  return program + u' ' + type_and_bytes(store, mode);
 }
 
 QString own_program() {

@@ -14,12 +14,12 @@ namespace quorvex::ui {
 
 // The command that shows the stored encoding in full:
 //   quorvex-cli -t double -x '3f b9 99 99 99 99 99 9a' --explain
-QString explain_command(const ValueStore& store, TypeMode mode, const QString& program);
+QString explain_command(const ValueStore& store, const TypeMode& mode, const QString& program);
 
 // The command that opens the dialog on `mode` with the bytes it reads
 // (quorvex-cli's actions, command_line.h):
 //   quorvex -t bfloat16 -x '3f 80'
-QString reopen_command(const ValueStore& store, TypeMode mode, const QString& program);
+QString reopen_command(const ValueStore& store, const TypeMode& mode, const QString& program);
 
 // quorvex-cli as a shell runs it from anywhere: "quorvex-cli" when that is
 // found on PATH; else the absolute path of the quorvex-cli that stands

@@ -71,7 +71,7 @@ class AccessibilityTest : public QObject {
     MainDialog dialog;
     dialog.show();  // from the first show on, the items carry their check marks
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (const TypeModeInfo* selected : {&kAllTypeModes[3], &kAllTypeModes[0], &kAllTypeModes[12], &kAllTypeModes.back()}) {
+    for (const TypeMode* selected : {&kAllTypeModes[3], &kAllTypeModes[0], &kAllTypeModes[12], &kAllTypeModes.back()}) {
       const int selected_item = selected->menu_item != 0
                                     ? selected->menu_item
                                     : kMoreTypesFirstItem + static_cast<int>(selected - kAllTypeModes.data());

@@ -27,9 +27,9 @@ QString text_of(const QRect& r) {
 }
 
 // The View item of a type of the table.
-int view_item(TypeMode mode) {
+int view_item(const TypeMode& mode) {
   for (std::size_t i = 0; i < kAllTypeModes.size(); ++i)
-    if (kAllTypeModes[i].mode == mode)
+    if (kAllTypeModes[i] == mode)
       return kAllTypeModes[i].menu_item != 0 ? kAllTypeModes[i].menu_item : kMoreTypesFirstItem + static_cast<int>(i);
   return 0;
 }
@@ -80,7 +80,7 @@ class BitsPlacementTest : public QObject {
     if (content.width() <= bits.width() && content.height() <= bits.height())
       QVERIFY2(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible(),
                qPrintable(where));
-    QCOMPARE(bits.cells().size(), 8 * type_mode_info(dialog.type_mode())->bytes);
+    QCOMPARE(bits.cells().size(), 8 * dialog.type_mode().bytes);
   }
 
  private slots:
@@ -168,7 +168,7 @@ class BitsPlacementTest : public QObject {
     // to 16.
     for (const TypeMode mode : {TypeMode::LongDouble, TypeMode::Binary128, TypeMode::Short, TypeMode::Double}) {
       dialog.command(view_item(mode));
-      const std::string_view label = type_mode_info(mode)->label;
+      const std::string_view label = mode.label;
       verify_apart(dialog, *bits, QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())));
       if (QTest::currentTestFailed()) return;
     }

@@ -81,7 +81,7 @@ class BitsWindowTest : public OpenDialogTest {
       QVERIFY2(cell->isChecked() == hex_bit(hex, cell->bit()), qPrintable(QString::number(cell->bit())));
   }
   int view_item() const {
-    for (const TypeModeInfo& info : kTypeModes)
+    for (const TypeMode& info : kTypeModes)
       if (dialog_->type_label()->text() == QString::fromLatin1(info.label.data(), info.label.size()))
         return info.menu_item;
     return 0;

@@ -104,7 +104,7 @@ class CommandLineStateTest : public QObject {
     // The same as a dialog taken there by hand: its type's limits and
     // width; a further commit works as in that dialog.
     MainDialog by_hand;
-    for (const TypeModeInfo& info : kAllTypeModes)
+    for (const TypeMode& info : kAllTypeModes)
       if (to_qstring(info.label) == cli.line("Type"))
         by_hand.command(info.menu_item != 0 ? info.menu_item
                                             : kMoreTypesFirstItem + static_cast<int>(&info - kAllTypeModes.data()));
@@ -186,7 +186,7 @@ class CommandLineStateTest : public QObject {
   void copy_command_reopens() {
     QFETCH(int, row);
     QFETCH(bool, committed);
-    const TypeModeInfo& info = kAllTypeModes[static_cast<std::size_t>(row)];
+    const TypeMode& info = kAllTypeModes[static_cast<std::size_t>(row)];
     OpenMainDialog open;
     MainDialog& dialog = open.dialog;
     dialog.command(info.menu_item != 0 ? info.menu_item : kMoreTypesFirstItem + row);

@@ -30,9 +30,9 @@ namespace {
 
 constexpr FieldId kEntryFields[] = {FieldId::Hex, FieldId::Swapped, FieldId::Value};
 
-ValueStore store_of(TypeMode mode, const QString& hex) {
+ValueStore store_of(const TypeMode& mode, const QString& hex) {
   ValueStore store;
-  parse_reversed(hex.toStdString(), type_mode_info(mode)->bytes, store);
+  parse_reversed(hex.toStdString(), mode.bytes, store);
   return store;
 }
 
@@ -129,12 +129,12 @@ class CopyAndTooltipTest : public OpenDialogTest {
     QFETCH(FieldId, field);
     QFETCH(QString, exact);
     commit_hex(*dialog_, view_item, hex);
-    const TypeModeInfo& info = *type_mode_for_menu_item(view_item);
-    const ValueStore store = store_of(info.mode, hex);
-    const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, info.mode);
-    const auto lossless = host_lossless_texts(info.mode, store, anatomy->encoding_class);
+    const TypeMode& info = *type_mode_for_menu_item(view_item);
+    const ValueStore store = store_of(info, hex);
+    const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, info);
+    const auto lossless = host_lossless_texts(info, store, anatomy->encoding_class);
     // A C literal of a long double carries the L suffix.
-    const QString suffix = info.mode == TypeMode::LongDouble ? QStringLiteral("L") : QString();
+    const QString suffix = info == TypeMode::LongDouble ? QStringLiteral("L") : QString();
     const QString name = QString::fromLatin1(info.command_name.data(), info.command_name.size());
     QMap<QString, std::optional<QString>> expected{
         {"Copy Hex", hex},

@@ -30,14 +30,16 @@ namespace {
 QString to_qstring(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The types of More Types, as rows of the table after the five.
-QList<const TypeModeInfo*> more_types() {
-  QList<const TypeModeInfo*> types;
+QList<const TypeMode*> more_types() {
+  QList<const TypeMode*> types;
   for (std::size_t i = kTypeModes.size(); i < kAllTypeModes.size(); ++i) types.append(&kAllTypeModes[i]);
   return types;
 }
 
-int item_of(const TypeModeInfo& info) {
-  return kMoreTypesFirstItem + static_cast<int>(&info - kAllTypeModes.data());
+// Its More Types item: the table's row of the type, after the five.
+int item_of(const TypeMode& info) {
+  const auto row = std::find(kAllTypeModes.begin(), kAllTypeModes.end(), info);
+  return kMoreTypesFirstItem + static_cast<int>(row - kAllTypeModes.begin());
 }
 
 QString without_mnemonic(QString text) { return text.remove(u'&'); }
@@ -68,7 +70,7 @@ class MoreTypesTest : public OpenDialogTest {
   }
 
   // Opens View -> More Types with the mouse and chooses the item.
-  void choose_with_the_mouse(const TypeModeInfo& info) {
+  void choose_with_the_mouse(const TypeMode& info) {
     QMenuBar* bar = dialog_->menu().widget();
     QMenu* view = dialog_->menu().submenu(kViewMenu);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
@@ -112,7 +114,7 @@ class MoreTypesTest : public OpenDialogTest {
     QCOMPARE(items, labels.mid(5));
     QVERIFY(items.contains(QStringLiteral("Float8 E4M3FN")) && items.contains(QStringLiteral("BFloat16")));
 
-    for (const TypeModeInfo* info : more_types()) {
+    for (const TypeMode* info : more_types()) {
       dialog_->command(item_of(*info));
       dialog_->init_menu(kMoreTypesMenu);
       QStringList checked;
@@ -128,12 +130,12 @@ class MoreTypesTest : public OpenDialogTest {
   // 256 characters.
   void fields_follow_quorvex_cli_data() {
     QTest::addColumn<int>("row");  // in kAllTypeModes
-    for (const TypeModeInfo* info : more_types())
+    for (const TypeMode* info : more_types())
       QTest::newRow(info->command_name.data()) << static_cast<int>(info - kAllTypeModes.data());
   }
   void fields_follow_quorvex_cli() {
     QFETCH(int, row);
-    const TypeModeInfo& info = kAllTypeModes[static_cast<std::size_t>(row)];
+    const TypeMode& info = kAllTypeModes[static_cast<std::size_t>(row)];
     const QString name = to_qstring(info.command_name);
     choose_with_the_mouse(info);
     verify_like_cli({"-t", name});
@@ -192,7 +194,7 @@ class MoreTypesTest : public OpenDialogTest {
   void anatomy_follows_explain_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("hex");
-    for (const TypeModeInfo* info : more_types()) {
+    for (const TypeMode* info : more_types()) {
       std::mt19937 random(static_cast<unsigned>(info->bytes * 7 + info->command_name.size()));
       const int row = static_cast<int>(info - kAllTypeModes.data());
       const QString ones = QStringList(QList<QString>(info->bytes, QStringLiteral("ff"))).join(u' ');
@@ -205,7 +207,7 @@ class MoreTypesTest : public OpenDialogTest {
   void anatomy_follows_explain() {
     QFETCH(int, row);
     QFETCH(QString, hex);
-    const TypeModeInfo& info = kAllTypeModes[static_cast<std::size_t>(row)];
+    const TypeMode& info = kAllTypeModes[static_cast<std::size_t>(row)];
     const QString name = to_qstring(info.command_name);
     dialog_->command(item_of(info));
     type_into(field(FieldId::Hex), hex);
@@ -280,7 +282,7 @@ class MoreTypesTest : public OpenDialogTest {
     const QSize template_size = dialog_->size();
     const QList<int> template_widths{field(FieldId::Hex)->width(), field(FieldId::Swapped)->width(),
                                      field(FieldId::Value)->width(), dialog_->type_label()->width()};
-    for (const TypeModeInfo& info : kAllTypeModes) {
+    for (const TypeMode& info : kAllTypeModes) {
       const int item = info.menu_item != 0 ? info.menu_item : item_of(info);
       dialog_->command(item);
       const QString label = to_qstring(info.label);
@@ -307,7 +309,7 @@ class MoreTypesTest : public OpenDialogTest {
       }
     }
     // binary128's texts: 47 and 48 characters.
-    dialog_->command(item_of(*type_mode_info(TypeMode::Binary128)));
+    dialog_->command(item_of(TypeMode::Binary128));
     QCOMPARE(field(FieldId::Hex)->text().size(), 47);
     QCOMPARE(field(FieldId::Swapped)->text().size(), 48);
   }
@@ -318,7 +320,7 @@ class MoreTypesTest : public OpenDialogTest {
     const QPoint corner(available.right() + 1 - dialog_->frameGeometry().width(), available.top() + 10);
     for (int i = 0; i < 5 && dialog_->frameGeometry().topLeft() != corner; ++i) dialog_->move(corner);
     QCOMPARE(dialog_->frameGeometry().topLeft(), corner);
-    dialog_->command(item_of(*type_mode_info(TypeMode::Binary128)));
+    dialog_->command(item_of(TypeMode::Binary128));
     QVERIFY(available.contains(dialog_->frameGeometry()));
     QCOMPARE(dialog_->frameGeometry().right(), available.right());
     QCOMPARE(dialog_->frameGeometry().top(), corner.y());
