@@ -166,7 +166,7 @@ class BitsPlacementTest : public QObject {
     if (QTest::currentTestFailed()) return;
     // Wider: 80 and 128 bits (binary128 widens the dialog too), then back
     // to 16.
-    for (const TypeMode mode : {TypeMode::LongDouble, TypeMode::Binary128, TypeMode::Short, TypeMode::Double}) {
+    for (const TypeMode& mode : {TypeMode::LongDouble, TypeMode::Binary128, TypeMode::Short, TypeMode::Double}) {
       dialog.command(view_item(mode));
       const std::string_view label = mode.label;
       verify_apart(dialog, *bits, QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())));

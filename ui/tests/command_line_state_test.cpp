@@ -179,8 +179,8 @@ class CommandLineStateTest : public QObject {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("committed");  // random bytes committed first
     for (std::size_t i = 0; i < kAllTypeModes.size(); ++i) {
-      QTest::addRow("%s", kAllTypeModes[i].command_name.data()) << static_cast<int>(i) << false;
-      QTest::addRow("%s, random bytes", kAllTypeModes[i].command_name.data()) << static_cast<int>(i) << true;
+      QTest::addRow("%s", std::string(kAllTypeModes[i].command_name).c_str()) << static_cast<int>(i) << false;
+      QTest::addRow("%s, random bytes", std::string(kAllTypeModes[i].command_name).c_str()) << static_cast<int>(i) << true;
     }
   }
   void copy_command_reopens() {
