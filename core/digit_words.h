@@ -113,6 +113,31 @@ inline void write_decimal(std::uint64_t t, int count, char* out) {
   if (count == 1) at[-1] = static_cast<char>('0' + t);
 }
 
+/* The eight digits of x < 10^8, leading zeros included, one to a byte in
+   the order they are written (the first in the lowest byte), as digit
+   values 0 to 9, in three steps over lanes of one word, without a
+   division: x splits into two four-digit numbers in 32-bit lanes, each of
+   those into two two-digit numbers in 16-bit lanes (n / 100 as
+   n x 10486 / 2^20, exact for n < 10^4), each of those into two digits in
+   bytes (n / 10 as n x 103 / 2^10, exact for n < 100).  No lane's product
+   reaches the next lane.  The last digits that are zero are the top bytes
+   that are zero: std::countl_zero / 8 counts them. */
+constexpr std::uint64_t eight_digits(std::uint32_t x) {
+  std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
+  const std::uint64_t hundreds = (v * 10486) >> 20 & 0x0000007f0000007f;
+  v = hundreds | (v - hundreds * 100) << 16;
+  const std::uint64_t tens = (v * 103) >> 10 & 0x000f000f000f000f;
+  return tens | (v - tens * 10) << 8;
+}
+static_assert(eight_digits(12345678) == 0x0807060504030201 && eight_digits(90000100) == 0x0000010000000009);
+
+// Stores a word of eight_digits as its eight characters.
+inline void store_eight_digits(char* at, std::uint64_t digits) {
+  std::uint64_t text = digits + 0x3030303030303030;  // '0' in every byte
+  if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
+  std::memcpy(at, &text, 8);
+}
+
 // The same for a 128-bit t: 19 digits at a time split off into 64-bit
 // words (one 128-bit division each), then as above.
 inline void write_decimal(uint128 t, int count, char* out) {

@@ -60,6 +60,15 @@ class FieldText {
     size_ += count;
     chars_[size_] = '\0';
   }
+  // Replaces the text with what `write(char* at)` writes in place: it is
+  // given all kCapacity characters and the terminator's place, may write
+  // anything there, and returns the text's length (at most kCapacity).
+  template <typename Write>
+  constexpr void assign_in_place(Write write) {
+    const std::size_t size = write(chars_.data());
+    size_ = size < kCapacity ? size : kCapacity;
+    chars_[size_] = '\0';
+  }
   constexpr void clear() {
     size_ = 0;
     chars_[0] = '\0';

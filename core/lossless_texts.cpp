@@ -28,23 +28,8 @@ std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode&
   return v;
 }
 
-}  // namespace
-
-std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
-  if (mode.format && shortest_words_serve(*mode.format)) {
-    // Double, Float, binary16, bfloat16: the encoding in one word, its
-    // digits in words.
-    const BinaryFormat& w = *mode.format;
-    const BinaryValue v = decode(unpack(read_le(store, mode.bytes), w), w);
-    if (v.kind != ValueClass::Zero && v.kind != ValueClass::Finite) return std::nullopt;
-    FieldText out;
-    DecimalDigits d;
-    if (v.kind == ValueClass::Zero)
-      append_zero_repr(out, v.negative);
-    else if (shortest_digits_words(v.significand, v.exponent, w, d))
-      append_repr(out, v.negative, d);
-    return out;
-  }
+// shortest_text for every format, through shortest_digits.
+[[gnu::noinline]] std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
   const BinaryFormat* f = nullptr;
   const std::optional<WideValue> v = lossless_value(store, mode, f);
   if (!v) return std::nullopt;
@@ -54,6 +39,16 @@ std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& 
   else
     append_repr(out, v->negative, shortest_digits(v->significand, v->exponent, *f));
   return out;
+}
+
+}  // namespace
+
+std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
+  // Double, Float, binary16, bfloat16: the encoding in one word, its
+  // digits in words.
+  if (mode.format)
+    if (const ShortestTextWords text = shortest_text_words(*mode.format, mode.bytes)) return text(store);
+  return shortest_text_any(store, mode);
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {

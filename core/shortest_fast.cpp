@@ -1,10 +1,15 @@
 #include "shortest_fast.h"
 
 #include <cassert>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "digit_words.h"
+#include "float_texts.h"  // append_zero_repr
 #include "powers_of_five.h"
+#include "wide_value.h"  // encoding_bits
 
 namespace quorvex {
 
@@ -137,13 +142,14 @@ inline void write_digits(Decimal r, DecimalDigits& out) {
 // decimal of as few digits, less its zeros, is at least 1 away, and the
 // interval reaches at most 1/2 from it).
 template <typename W>
-inline void shortest_in(W c, int q, const BinaryFormat& f, bool narrow_below, DecimalDigits& out) {
-  if (q <= 0 && q > -f.precision && (c & ((W{1} << -q) - 1)) == 0) {
-    write_digits({std::uint64_t{c >> -q}, 0}, out);
-    return;
-  }
-  write_digits(schubfach<W>(c, q, narrow_below), out);
+inline Decimal shortest_in(W c, int q, int precision, bool narrow_below) {
+  if (q <= 0 && q > -precision && (c & ((W{1} << -q) - 1)) == 0) return {std::uint64_t{c >> -q}, 0};
+  return schubfach<W>(c, q, narrow_below);
 }
+
+// The words of one format: Double's 64 bits, the Float width's 32.
+template <const BinaryFormat& F>
+using WordOf = std::conditional_t<(F.precision > 24), std::uint64_t, std::uint32_t>;
 
 // One format's path, flattened with its constants folded in.
 template <const BinaryFormat& F>
@@ -155,36 +161,162 @@ template <const BinaryFormat& F>
   const int q = top > quantum ? top : quantum;
   const auto c = static_cast<std::uint64_t>(q >= exponent ? significand >> (q - exponent) : significand << (exponent - q));
   const bool narrow_below = c == f.integer_bit() && q > quantum;
-  if constexpr (F.precision > 24)
-    shortest_in<std::uint64_t>(c, q, f, narrow_below, out);
-  else
-    shortest_in<std::uint32_t>(static_cast<std::uint32_t>(c), q, f, narrow_below, out);
+  write_digits(shortest_in<WordOf<F>>(static_cast<WordOf<F>>(c), q, f.precision, narrow_below), out);
+}
+
+// Stores the low `N` bytes of x at `at`, the lowest first, whatever the
+// host's byte order.
+template <int N>
+inline void store_bytes(char* at, std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  std::memcpy(at, &x, N);
+}
+inline void store_sixteen(char* at, uint128 x) {
+  store_bytes<8>(at, static_cast<std::uint64_t>(x));
+  store_bytes<8>(at + 8, static_cast<std::uint64_t>(x >> 64));
+}
+
+/* append_repr's layout of digits x 10^exponent (digits < 10^Width, Width
+   17 for Double, 9 for the Float width), written in place from words,
+   without a digit string in memory and in few steps one after another:
+   the digits split into the first and words of eight (eight_digits), all
+   from `digits` at once, then shifted down by the leading zeros (only a
+   number of fewer digits than Width has them, and no first digit) and
+   made characters: the first 16 in a 128-bit word, the first lowest, and
+   the 17th in a byte; the bytes above the digits so become '0'.  The zero
+   top bytes of the last word count the trailing zeros.  Each piece of the
+   layout is then a store of fixed width; the point inside the digits is
+   put in with masks.  At most 27 characters; returns the length. */
+template <int Width>
+inline std::size_t write_repr(char* const out, bool negative, std::uint64_t digits, int exponent) {
+  constexpr std::uint64_t k10e8 = 100000000;
+  constexpr uint128 kZeros = uint128{0x3030303030303030} << 64 | 0x3030303030303030;  // '0' in every byte
+  const int length = digit_words::decimal_length(digits);
+  uint128 values;          // the first 16 digit values
+  std::uint64_t value_17;  // the 17th
+  int zeros;               // trailing zeros
+  if constexpr (Width == 17) {
+    const std::uint64_t first = digits / (k10e8 * k10e8), eights = digits / k10e8;
+    const std::uint64_t middle = digit_words::eight_digits(static_cast<std::uint32_t>(eights - first * k10e8));
+    const std::uint64_t last = digit_words::eight_digits(static_cast<std::uint32_t>(digits - eights * k10e8));
+    zeros = last != 0 ? std::countl_zero(last) / 8 : (middle != 0 ? 8 + std::countl_zero(middle) / 8 : 16);
+    const uint128 sixteen = middle | uint128{last} << 64;
+    values = length == 17 ? first | sixteen << 8 : sixteen >> (8 * (16 - length));
+    value_17 = length == 17 ? last >> 56 : 0;
+  } else {
+    const std::uint64_t first = digits / k10e8;
+    const std::uint64_t last = digit_words::eight_digits(static_cast<std::uint32_t>(digits - first * k10e8));
+    zeros = last != 0 ? std::countl_zero(last) / 8 : 8;
+    values = length == 9 ? first | uint128{last} << 8 : last >> (8 * (8 - length));
+    value_17 = 0;
+  }
+  const uint128 text = values + kZeros;
+  const char seventeenth = static_cast<char>('0' + value_17);
+  const int count = length - zeros;  // significant digits
+  const int point = exponent + length;  // the value is 0.ddd x 10^point
+
+  char* at = out;
+  *at = '-';  // kept only for a negative value (no branch on the sign)
+  at += negative ? 1 : 0;
+  const int x = point - 1;
+  if (x >= -4 && x < 16) {
+    if (point <= 0) {  // 0.000ddd
+      store_bytes<8>(at, 0x303030303030'2e30);  // "0.000000"
+      store_sixteen(at + 2 - point, text);
+      at[18 - point] = seventeenth;
+      at += 2 - point + count;
+    } else if (point < count) {  // dd.ddd: the digits below the point one byte up
+      // (the shifts in two halves, so that a point after 16 digits shifts
+      // by 128 bits without overflow)
+      const unsigned half = 4 * static_cast<unsigned>(point);
+      const uint128 below = ((uint128{1} << half) << half) - 1;
+      const uint128 dot = (uint128{'.'} << half) << half;
+      store_sixteen(at, (text & below) | dot | ((text << 8) & (~below << 8)));
+      const std::uint64_t sixteenth = point == 16 ? '.' : static_cast<std::uint64_t>(text >> 120);
+      store_bytes<2>(at + 16, sixteenth | static_cast<std::uint64_t>(static_cast<unsigned char>(seventeenth)) << 8);
+      at += count + 1;
+    } else {  // ddd000.0 (zeros up to the 17th digit at least)
+      store_sixteen(at, text);
+      store_bytes<2>(at + point, 0x302e);  // ".0"
+      at += point + 2;
+    }
+    return static_cast<std::size_t>(at - out);
+  }
+  // d[.ddd]e+xx
+  const auto seventeenth_up = uint128{static_cast<unsigned char>(seventeenth)} << 120;
+  store_bytes<2>(at, static_cast<std::uint64_t>(text & 0xff) | std::uint64_t{'.'} << 8);
+  store_sixteen(at + 2, text >> 8 | seventeenth_up);
+  at += count > 1 ? count + 1 : 1;
+  const unsigned magnitude = x < 0 ? 0u - static_cast<unsigned>(x) : static_cast<unsigned>(x);
+  const unsigned hundreds = magnitude / 100, pair = magnitude - 100 * hundreds;
+  std::uint64_t tail = 'e' | (x < 0 ? std::uint64_t{'-'} : std::uint64_t{'+'}) << 8;
+  const int width = hundreds != 0 ? 5 : 4;
+  if (hundreds != 0) tail |= std::uint64_t{'0' + hundreds} << 16;
+  std::uint16_t pair_text;
+  std::memcpy(&pair_text, &digit_words::kDigitPairs[2 * pair], 2);
+  if constexpr (std::endian::native == std::endian::big) pair_text = static_cast<std::uint16_t>(pair_text >> 8 | pair_text << 8);
+  tail |= std::uint64_t{pair_text} << (8 * (width - 2));
+  store_bytes<8>(at, tail);
+  return static_cast<std::size_t>(at + width - out);
+}
+
+// The shortest text of one format's encoding, decoded from its bits.
+template <const BinaryFormat& F>
+[[gnu::flatten]] std::optional<FieldText> shortest_text_of(const ValueStore& store) {
+  using W = WordOf<F>;
+  constexpr int stored = F.stored_bits();
+  std::uint64_t bits = 0;  // the encoding in one load
+  std::memcpy(&bits, store.bytes.data(), encoding_bits(F) / 8);
+  if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+  const unsigned field = static_cast<unsigned>(bits >> stored) & F.max_field();
+  std::optional<FieldText> out;  // one object for every return, built in the caller's place
+  if (field == F.max_field()) return out;  // an infinity or a NaN
+  const bool negative = (bits >> (stored + F.exponent_bits) & 1) != 0;
+  const auto fraction = static_cast<W>(bits & F.stored_mask());
+  out.emplace();
+  if (field == 0 && fraction == 0) {
+    append_zero_repr(*out, negative);
+    return out;
+  }
+  // The canonical significand and exponent: a subnormal's at the quantum.
+  const W c = field == 0 ? fraction : static_cast<W>(fraction | W{1} << stored);
+  const int q = (field == 0 ? 1 : static_cast<int>(field)) - F.bias() - stored;
+  const Decimal d = shortest_in<W>(c, q, F.precision, field > 1 && fraction == 0);
+  out->assign_in_place([&](char* at) { return write_repr<(F.precision > 24 ? 17 : 9)>(at, negative, d.digits, d.exponent); });
+  return out;
 }
 
 struct Served {
   const BinaryFormat& format;
   void (*shortest)(uint128, int, DecimalDigits&);
+  ShortestTextWords text;
 };
-constexpr Served kServed[] = {{kDoubleFormat, shortest_of<kDoubleFormat>},
-                              {kFloatFormat, shortest_of<kFloatFormat>},
-                              {kBinary16Format, shortest_of<kBinary16Format>},
-                              {kBFloat16Format, shortest_of<kBFloat16Format>}};
+constexpr Served kServed[] = {{kDoubleFormat, shortest_of<kDoubleFormat>, shortest_text_of<kDoubleFormat>},
+                              {kFloatFormat, shortest_of<kFloatFormat>, shortest_text_of<kFloatFormat>},
+                              {kBinary16Format, shortest_of<kBinary16Format>, shortest_text_of<kBinary16Format>},
+                              {kBFloat16Format, shortest_of<kBFloat16Format>, shortest_text_of<kBFloat16Format>}};
+
+// The row of a format served, matched by its precision first.
+inline const Served* served(const BinaryFormat& f) {
+  for (const Served& s : kServed)
+    if (s.format.precision == f.precision) return s.format == f ? &s : nullptr;
+  return nullptr;
+}
 
 }  // namespace
 
-bool shortest_words_serve(const BinaryFormat& f) {
-  for (const Served& s : kServed)
-    if (s.format == f) return true;
-  return false;
-}
+bool shortest_words_serve(const BinaryFormat& f) { return served(f) != nullptr; }
 
 bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
-  for (const Served& s : kServed)
-    if (s.format == f) {
-      s.shortest(significand, exponent, out);
-      return true;
-    }
-  return false;
+  const Served* s = served(f);
+  if (s == nullptr) return false;
+  s->shortest(significand, exponent, out);
+  return true;
+}
+
+ShortestTextWords shortest_text_words(const BinaryFormat& f, int bytes) {
+  const Served* s = served(f);
+  return s != nullptr && bytes == encoding_bits(f) / 8 ? s->text : nullptr;
 }
 
 }  // namespace quorvex

@@ -11,11 +11,17 @@
 //   shortest_digits_words(0x7ff, 5, kBinary16Format, d): "655", point 5 (65500)
 //   shortest_digits_words(1, -149, kFloatFormat, d): "1", point -44 (1e-45)
 //   shortest_digits_words(1, 0, kFloat8E5M2Format, d): false (not served)
+//   shortest_text_words(kDoubleFormat, 8)(store of 3f b9 99 99 99 99 99 9a): "0.1"
+//   shortest_text_words(kBinary16Format, 2)(store of 7b ff): "65500.0"
 #pragma once
+
+#include <optional>
 
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
+#include "field_text.h"
 #include "shortest_digits.h"  // DecimalDigits
+#include "value_store.h"
 
 namespace quorvex {
 
@@ -26,5 +32,13 @@ bool shortest_words_serve(const BinaryFormat& f);
 // value of format f, in any scaling, as for shortest_digits) into `out`;
 // false, `out` untouched, for a format not served.
 bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out);
+
+// shortest_text (lossless_texts.h) for the four formats, the encoding in
+// the store's leading bytes decoded in one word and the text written from
+// the digits' word: none for an infinity or a NaN.
+using ShortestTextWords = std::optional<FieldText> (*)(const ValueStore& store);
+// The writer for encodings of format f in `bytes` bytes; null for a format
+// not served or another width.
+ShortestTextWords shortest_text_words(const BinaryFormat& f, int bytes);
 
 }  // namespace quorvex

@@ -17,11 +17,14 @@
 #include "decimal_parse.h"
 #include "decimal_to_binary.h"
 #include "field_text_printer.h"
+#include "float_texts.h"
 #include "host_reference.h"
 #include "number_parse.h"
 #include "powers_of_five.h"
 #include "shortest_digits.h"
 #include "shortest_fast.h"
+#include "type_mode.h"
+#include "value_store.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -258,6 +261,63 @@ TEST(ShortestWords, AgreeWithTheExactStep) {
   }
   EXPECT_FALSE(shortest_words_serve(kFloat8E5M2Format));
   EXPECT_FALSE(shortest_words_serve(kExtendedFormat));
+}
+
+// The shortest texts written from the digits' word against append_repr of
+// the exact step's digits: every binary16 and bfloat16 encoding, both
+// signs, and for Float and Double random encodings of the shapes above and
+// of every decimal exponent, so that each piece of the layout (0.000ddd,
+// dd.ddd, ddd000.0, d.ddde+xx, three exponent digits) meets every count of
+// digits; the documented examples as texts.
+TEST(ShortestWords, TextsAgreeWithTheExactStep) {
+  const auto check = [](std::uint64_t bits, const TypeMode& mode) {
+    const BinaryFormat& f = *mode.format;
+    ValueStore store{};
+    write_le(store, mode.bytes, bits);
+    const BinaryValue v = decode(unpack(bits, f), f);
+    std::optional<FieldText> expected;
+    if (v.kind == ValueClass::Zero || v.kind == ValueClass::Finite) {
+      expected.emplace();
+      if (v.kind == ValueClass::Zero) append_zero_repr(*expected, v.negative);
+      else append_repr(*expected, v.negative, shortest_digits_exact(v.significand, v.exponent, f));
+    }
+    const ShortestTextWords text = shortest_text_words(f, mode.bytes);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text(store), expected) << std::hex << bits;
+  };
+  for (const TypeMode* mode : {&TypeMode::Binary16, &TypeMode::BFloat16})
+    for (std::uint64_t bits = 0; bits < 0x10000; ++bits) check(bits, *mode);
+  std::mt19937_64 rng(31);
+  for (const TypeMode* mode : {&TypeMode::Float, &TypeMode::Double}) {
+    const BinaryFormat& f = *mode->format;
+    const int stored = f.stored_bits();
+    const std::uint64_t fraction = (std::uint64_t{1} << stored) - 1;
+    const std::uint64_t top = f.max_field();
+    for (int i = 0; i < 40000; ++i) {
+      const std::uint64_t field = i % 5 == 0 ? rng() % 3 : (i % 5 == 1 ? top - 1 - rng() % 2 : rng() % (top + 1));
+      // Fewer random fraction bits make values of fewer digits.
+      const std::uint64_t r = rng() & (fraction << (rng() % stored)) & fraction;
+      const std::uint64_t significand = i % 7 == 0 ? 0 : (i % 7 == 1 ? fraction - rng() % 4 : r);
+      check((rng() & 1) << (stored + f.exponent_bits) | field << stored | significand, *mode);
+    }
+    // 10^k and 10^k + a few units in the last place, for every k.
+    for (int k = -330; k <= 310; ++k) {
+      char text[16];
+      std::snprintf(text, sizeof text, "1e%d", k);
+      const std::uint64_t bits =
+          f.precision == 53 ? bits_of(std::strtod(text, nullptr)) : std::uint64_t{bits_of(std::strtof(text, nullptr))};
+      for (std::uint64_t u = 0; u < 3; ++u) check(bits + u, *mode);
+    }
+  }
+  const auto text_of = [](const TypeMode& mode, std::uint64_t bits) {
+    ValueStore store{};
+    write_le(store, mode.bytes, bits);
+    return shortest_text_words(*mode.format, mode.bytes)(store);
+  };
+  EXPECT_EQ(text_of(TypeMode::Double, 0x3fb999999999999a), FieldText("0.1"));
+  EXPECT_EQ(text_of(TypeMode::Binary16, 0x7bff), FieldText("65500.0"));
+  EXPECT_EQ(shortest_text_words(kDoubleFormat, 10), nullptr);
+  EXPECT_EQ(shortest_text_words(kExtendedFormat, 10), nullptr);
 }
 
 // parse_number's one-pass reading against its general steps alone, over
