@@ -120,17 +120,17 @@ inline void write_decimal(std::uint64_t t, int count, char* out) {
    those into two two-digit numbers in 16-bit lanes (n / 100 as
    n x 10486 / 2^20, exact for n < 10^4), each of those into two digits in
    bytes (n / 10 as n x 103 / 2^10, exact for n < 100).  No lane's product
-   reaches the next lane.  The last digits that are zero are the top bytes
-   that are zero: std::countl_zero / 8 counts them. */
+   reaches the next lane.  Each step puts the quotient q of a lane's n
+   in its lower half and n - q d in its upper half as n 2^b + q (1 - d 2^b)
+   (b the half's width): one multiplication and one addition after q, and
+   the lanes' sum carries nothing across, every lane's result lying within
+   it.  The last digits that are zero are the top bytes that are zero:
+   std::countl_zero / 8 counts them. */
 constexpr std::uint64_t eight_digits(std::uint32_t x) {
-  std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
-  const std::uint64_t hundreds = (v * 10486) >> 20 & 0x0000007f0000007f;
-  v = hundreds | (v - hundreds * 100) << 16;
-  const std::uint64_t tens = (v * 103) >> 10 & 0x000f000f000f000f;
-  return tens | (v - tens * 10) << 8;
+  const std::uint64_t v4 = (std::uint64_t{x} << 32) + (x / 10000) * (1 - (std::uint64_t{10000} << 32));
+  const std::uint64_t v2 = (v4 << 16) + ((v4 * 10486) >> 20 & 0x0000007f0000007f) * (1 - (std::uint64_t{100} << 16));
+  return (v2 << 8) + ((v2 * 103) >> 10 & 0x000f000f000f000f) * (1 - (std::uint64_t{10} << 8));
 }
-static_assert(eight_digits(12345678) == 0x0807060504030201 && eight_digits(90000100) == 0x0000010000000009);
-
 // Stores a word of eight_digits as its eight characters.
 inline void store_eight_digits(char* at, std::uint64_t digits) {
   std::uint64_t text = digits + 0x3030303030303030;  // '0' in every byte

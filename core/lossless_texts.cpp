@@ -29,7 +29,7 @@ std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode&
 }
 
 // shortest_text for every format, through shortest_digits.
-[[gnu::noinline]] std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
+std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
   const BinaryFormat* f = nullptr;
   const std::optional<WideValue> v = lossless_value(store, mode, f);
   if (!v) return std::nullopt;
@@ -45,10 +45,8 @@ std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode&
 
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
   // Double, Float, binary16, bfloat16: the encoding in one word, its
-  // digits in words.
-  if (mode.format)
-    if (const ShortestTextWords text = shortest_text_words(*mode.format, mode.bytes)) return text(store);
-  return shortest_text_any(store, mode);
+  // digits in words; every other type through shortest_digits.
+  return shortest_text_words(store, mode, shortest_text_any);
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {

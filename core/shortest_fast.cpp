@@ -9,6 +9,7 @@
 #include "digit_words.h"
 #include "float_texts.h"  // append_zero_repr
 #include "powers_of_five.h"
+#include "type_mode.h"
 #include "wide_value.h"  // encoding_bits
 
 namespace quorvex {
@@ -63,31 +64,31 @@ consteval bool three_quarters_estimate_holds() {
 static_assert(three_quarters_estimate_holds());
 
 // 10^-k rounded up: g x 2^exponent with g of 128 bits, one more than the
-// table's 5^-k rounded down (the same bits as 10^-k, its exponent less k);
-// for the Float width g' of 64 bits, one more than the leading 64 of those.
+// table's 5^-k rounded down, p (the same bits as 10^-k, its exponent less
+// k); for the Float width g' of 64 bits, one more than the leading 64 of
+// those.  Only p is kept: x g = x p + x, the addition beside the product
+// rather than before it.
 struct ScaleUp {
-  std::uint64_t high, low;  // g
-  std::uint64_t narrow;     // g'
+  std::uint64_t high, low;  // p
   int exponent;             // of g's last bit for 10^-k
 };
 inline ScaleUp scale_up(int k) {
   const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(kNearPow5 - k)];
-  const uint128 g = p.significand + 1;
-  return {static_cast<std::uint64_t>(g >> 64), static_cast<std::uint64_t>(g),
-          static_cast<std::uint64_t>(p.significand >> 64) + 1, p.exponent - k};
+  return {static_cast<std::uint64_t>(p.significand >> 64), static_cast<std::uint64_t>(p.significand),
+          p.exponent - k};
 }
 // (No entry's leading 64 bits are all ones: powers_of_five.cpp checks it.)
 
 // floor(x g / 2^128) with its last bit set where the fraction is more than
-// the rounding up of g could account for.
+// the rounding up of g could account for.  (x p.low + x < 2^128.)
 inline std::uint64_t round_to_odd(const ScaleUp& g, std::uint64_t x) {
-  const uint128 low = uint128{g.low} * x;
+  const uint128 low = uint128{g.low} * x + x;
   const uint128 y = uint128{g.high} * x + (low >> 64);
   return static_cast<std::uint64_t>(y >> 64) | (static_cast<std::uint64_t>(y) > 1 ? 1 : 0);
 }
 // The same for floor(x g' / 2^64).
 inline std::uint32_t round_to_odd(const ScaleUp& g, std::uint32_t x) {
-  const uint128 p = uint128{g.narrow} * x;
+  const uint128 p = uint128{g.high} * x + x;
   const auto fraction = static_cast<std::uint32_t>(static_cast<std::uint64_t>(p) >> 32);
   return static_cast<std::uint32_t>(p >> 64) | (fraction > 1 ? 1 : 0);
 }
@@ -260,6 +261,33 @@ inline std::size_t write_repr(char* const out, bool negative, std::uint64_t digi
   return static_cast<std::size_t>(at + width - out);
 }
 
+struct Served {
+  const BinaryFormat& format;
+  void (*shortest)(uint128, int, DecimalDigits&);
+};
+constexpr Served kServed[] = {{kDoubleFormat, shortest_of<kDoubleFormat>},
+                              {kFloatFormat, shortest_of<kFloatFormat>},
+                              {kBinary16Format, shortest_of<kBinary16Format>},
+                              {kBFloat16Format, shortest_of<kBFloat16Format>}};
+
+// The row of a format served, matched by its precision first.
+inline const Served* served(const BinaryFormat& f) {
+  for (const Served& s : kServed)
+    if (s.format.precision == f.precision) return s.format == f ? &s : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+bool shortest_words_serve(const BinaryFormat& f) { return served(f) != nullptr; }
+
+bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
+  const Served* s = served(f);
+  if (s == nullptr) return false;
+  s->shortest(significand, exponent, out);
+  return true;
+}
+
 // The shortest text of one format's encoding, decoded from its bits.
 template <const BinaryFormat& F>
 [[gnu::flatten]] std::optional<FieldText> shortest_text_of(const ValueStore& store) {
@@ -286,37 +314,9 @@ template <const BinaryFormat& F>
   return out;
 }
 
-struct Served {
-  const BinaryFormat& format;
-  void (*shortest)(uint128, int, DecimalDigits&);
-  ShortestTextWords text;
-};
-constexpr Served kServed[] = {{kDoubleFormat, shortest_of<kDoubleFormat>, shortest_text_of<kDoubleFormat>},
-                              {kFloatFormat, shortest_of<kFloatFormat>, shortest_text_of<kFloatFormat>},
-                              {kBinary16Format, shortest_of<kBinary16Format>, shortest_text_of<kBinary16Format>},
-                              {kBFloat16Format, shortest_of<kBFloat16Format>, shortest_text_of<kBFloat16Format>}};
-
-// The row of a format served, matched by its precision first.
-inline const Served* served(const BinaryFormat& f) {
-  for (const Served& s : kServed)
-    if (s.format.precision == f.precision) return s.format == f ? &s : nullptr;
-  return nullptr;
-}
-
-}  // namespace
-
-bool shortest_words_serve(const BinaryFormat& f) { return served(f) != nullptr; }
-
-bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
-  const Served* s = served(f);
-  if (s == nullptr) return false;
-  s->shortest(significand, exponent, out);
-  return true;
-}
-
-ShortestTextWords shortest_text_words(const BinaryFormat& f, int bytes) {
-  const Served* s = served(f);
-  return s != nullptr && bytes == encoding_bits(f) / 8 ? s->text : nullptr;
-}
+template std::optional<FieldText> shortest_text_of<kDoubleFormat>(const ValueStore&);
+template std::optional<FieldText> shortest_text_of<kFloatFormat>(const ValueStore&);
+template std::optional<FieldText> shortest_text_of<kBinary16Format>(const ValueStore&);
+template std::optional<FieldText> shortest_text_of<kBFloat16Format>(const ValueStore&);
 
 }  // namespace quorvex

@@ -11,8 +11,9 @@
 //   shortest_digits_words(0x7ff, 5, kBinary16Format, d): "655", point 5 (65500)
 //   shortest_digits_words(1, -149, kFloatFormat, d): "1", point -44 (1e-45)
 //   shortest_digits_words(1, 0, kFloat8E5M2Format, d): false (not served)
-//   shortest_text_words(kDoubleFormat, 8)(store of 3f b9 99 99 99 99 99 9a): "0.1"
-//   shortest_text_words(kBinary16Format, 2)(store of 7b ff): "65500.0"
+//   shortest_text_words(store of 3f b9 99 99 99 99 99 9a, TypeMode::Double, other): "0.1"
+//   shortest_text_words(store of 7b ff, TypeMode::Binary16, other): "65500.0"
+//   shortest_text_words(store, TypeMode::Binary128, other): other(store, TypeMode::Binary128)
 #pragma once
 
 #include <optional>
@@ -21,7 +22,9 @@
 #include "binary_formats.h"
 #include "field_text.h"
 #include "shortest_digits.h"  // DecimalDigits
+#include "type_mode.h"
 #include "value_store.h"
+#include "wide_value.h"  // encoding_bits
 
 namespace quorvex {
 
@@ -33,12 +36,29 @@ bool shortest_words_serve(const BinaryFormat& f);
 // false, `out` untouched, for a format not served.
 bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out);
 
-// shortest_text (lossless_texts.h) for the four formats, the encoding in
-// the store's leading bytes decoded in one word and the text written from
-// the digits' word: none for an infinity or a NaN.
-using ShortestTextWords = std::optional<FieldText> (*)(const ValueStore& store);
-// The writer for encodings of format f in `bytes` bytes; null for a format
-// not served or another width.
-ShortestTextWords shortest_text_words(const BinaryFormat& f, int bytes);
+// shortest_text (lossless_texts.h) of an encoding of format F, one of the
+// four, in the store's leading bytes: decoded in one word and the text
+// written from the digits' word; none for an infinity or a NaN.
+template <const BinaryFormat& F>
+std::optional<FieldText> shortest_text_of(const ValueStore& store);
+
+// Whether the mode's bytes are an encoding of F.
+template <const BinaryFormat& F>
+inline bool encodes(const TypeMode& mode) {
+  return mode.format && mode.format->precision == F.precision && *mode.format == F &&
+         mode.bytes == encoding_bits(F) / 8;
+}
+
+// shortest_text of the four formats' types through shortest_text_of; for
+// any other type other(store, mode).  (Inline, so that the test of the
+// type and the jump to the text are all a call of shortest_text costs.)
+template <typename Other>
+inline std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, Other other) {
+  if (encodes<kDoubleFormat>(mode)) return shortest_text_of<kDoubleFormat>(store);
+  if (encodes<kFloatFormat>(mode)) return shortest_text_of<kFloatFormat>(store);
+  if (encodes<kBinary16Format>(mode)) return shortest_text_of<kBinary16Format>(store);
+  if (encodes<kBFloat16Format>(mode)) return shortest_text_of<kBFloat16Format>(store);
+  return other(store, mode);
+}
 
 }  // namespace quorvex

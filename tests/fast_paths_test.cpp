@@ -270,7 +270,8 @@ TEST(ShortestWords, AgreeWithTheExactStep) {
 // dd.ddd, ddd000.0, d.ddde+xx, three exponent digits) meets every count of
 // digits; the documented examples as texts.
 TEST(ShortestWords, TextsAgreeWithTheExactStep) {
-  const auto check = [](std::uint64_t bits, const TypeMode& mode) {
+  const auto other = [](const ValueStore&, const TypeMode&) { return std::optional<FieldText>("other"); };
+  const auto check = [other](std::uint64_t bits, const TypeMode& mode) {
     const BinaryFormat& f = *mode.format;
     ValueStore store{};
     write_le(store, mode.bytes, bits);
@@ -281,9 +282,7 @@ TEST(ShortestWords, TextsAgreeWithTheExactStep) {
       if (v.kind == ValueClass::Zero) append_zero_repr(*expected, v.negative);
       else append_repr(*expected, v.negative, shortest_digits_exact(v.significand, v.exponent, f));
     }
-    const ShortestTextWords text = shortest_text_words(f, mode.bytes);
-    ASSERT_NE(text, nullptr);
-    ASSERT_EQ(text(store), expected) << std::hex << bits;
+    ASSERT_EQ(shortest_text_words(store, mode, other), expected) << std::hex << bits;
   };
   for (const TypeMode* mode : {&TypeMode::Binary16, &TypeMode::BFloat16})
     for (std::uint64_t bits = 0; bits < 0x10000; ++bits) check(bits, *mode);
@@ -309,15 +308,19 @@ TEST(ShortestWords, TextsAgreeWithTheExactStep) {
       for (std::uint64_t u = 0; u < 3; ++u) check(bits + u, *mode);
     }
   }
-  const auto text_of = [](const TypeMode& mode, std::uint64_t bits) {
+  const auto text_of = [other](const TypeMode& mode, std::uint64_t bits) {
     ValueStore store{};
     write_le(store, mode.bytes, bits);
-    return shortest_text_words(*mode.format, mode.bytes)(store);
+    return shortest_text_words(store, mode, other);
   };
   EXPECT_EQ(text_of(TypeMode::Double, 0x3fb999999999999a), FieldText("0.1"));
   EXPECT_EQ(text_of(TypeMode::Binary16, 0x7bff), FieldText("65500.0"));
-  EXPECT_EQ(shortest_text_words(kDoubleFormat, 10), nullptr);
-  EXPECT_EQ(shortest_text_words(kExtendedFormat, 10), nullptr);
+  // Every other type, and a served format over other bytes, goes to `other`.
+  TypeMode wide_double = TypeMode::Double;
+  wide_double.bytes = 10;
+  for (const TypeMode* mode : {&TypeMode::Binary128, &TypeMode::LongDouble, &TypeMode::Float8E5M2, &TypeMode::Long,
+                               static_cast<const TypeMode*>(&wide_double)})
+    EXPECT_EQ(shortest_text_words(ValueStore{{0x00, 0x3c}}, *mode, other), FieldText("other")) << mode->label.view();
 }
 
 // parse_number's one-pass reading against its general steps alone, over
