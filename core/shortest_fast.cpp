@@ -1,10 +1,12 @@
 #include "shortest_fast.h"
 
 #include <cassert>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "digit_words.h"
 #include "float_texts.h"  // append_zero_repr
@@ -79,18 +81,48 @@ inline ScaleUp scale_up(int k) {
 }
 // (No entry's leading 64 bits are all ones: powers_of_five.cpp checks it.)
 
-// floor(x g / 2^128) with its last bit set where the fraction is more than
-// the rounding up of g could account for.  (x p.low + x < 2^128.)
-inline std::uint64_t round_to_odd(const ScaleUp& g, std::uint64_t x) {
+/* The three points scaled and rounded to odd: floor(x g / 2^128) for
+   x = cbl 2^h, cb 2^h and cbr 2^h, with its last bit set where the
+   fraction is more than the rounding up of g could account for.  Only the
+   middle point's product is taken, in full (192 bits); the others differ
+   from it by exactly (cb - cbl) 2^h g and (cbr - cb) 2^h g, g shifted,
+   which one addition and one subtraction bring in, the same bits as
+   three products.  (x p.low + x < 2^128, and cbr 2^h g < 2^187.) */
+template <typename W>
+struct Points {
+  W low, middle, high;  // vbl, vb, vbr
+};
+inline Points<std::uint64_t> scaled_points(const ScaleUp& g, std::uint64_t cb, int h, bool narrow_below) {
+  const std::uint64_t x = cb << h;
   const uint128 low = uint128{g.low} * x + x;
-  const uint128 y = uint128{g.high} * x + (low >> 64);
-  return static_cast<std::uint64_t>(y >> 64) | (static_cast<std::uint64_t>(y) > 1 ? 1 : 0);
+  const uint128 high = uint128{g.high} * x + (low >> 64);  // x g = high 2^64 + low's last 64 bits
+  const auto bottom = static_cast<std::uint64_t>(low);
+  // g 2^e in three words, e = h + 1 (h below at a binade's bottom), 2 to 5.
+  const uint128 whole = (uint128{g.high} << 64 | g.low) + 1;  // g
+  const auto g_high = static_cast<std::uint64_t>(whole >> 64), g_low = static_cast<std::uint64_t>(whole);
+  const auto shifted = [&](int e) -> std::pair<uint128, std::uint64_t> {
+    return {uint128{g_high >> (64 - e)} << 64 | (g_high << e | g_low >> (64 - e)), g_low << e};
+  };
+  const auto [down_high, down_low] = shifted(narrow_below ? h : h + 1);
+  const auto [up_high, up_low] = shifted(h + 1);
+  const auto odd = [](uint128 y) {
+    return static_cast<std::uint64_t>(y >> 64) | (static_cast<std::uint64_t>(y) > 1 ? 1 : 0);
+  };
+  const uint128 below = high - down_high - (bottom < down_low ? 1 : 0);
+  const std::uint64_t above_low = bottom + up_low;
+  const uint128 above = high + up_high + (above_low < bottom ? 1 : 0);
+  return {odd(below), odd(high), odd(above)};
 }
-// The same for floor(x g' / 2^64).
-inline std::uint32_t round_to_odd(const ScaleUp& g, std::uint32_t x) {
-  const uint128 p = uint128{g.high} * x + x;
-  const auto fraction = static_cast<std::uint32_t>(static_cast<std::uint64_t>(p) >> 32);
-  return static_cast<std::uint32_t>(p >> 64) | (fraction > 1 ? 1 : 0);
+// The same in the Float width: floor(x g' / 2^64), x g' in 128 bits.
+inline Points<std::uint32_t> scaled_points(const ScaleUp& g, std::uint32_t cb, int h, bool narrow_below) {
+  const std::uint64_t x = std::uint64_t{cb} << h;
+  const uint128 g_narrow = uint128{g.high} + 1;  // g'
+  const uint128 middle = uint128{g.high} * x + x;
+  const auto odd = [](uint128 y) {
+    const auto fraction = static_cast<std::uint32_t>(static_cast<std::uint64_t>(y) >> 32);
+    return static_cast<std::uint32_t>(y >> 64) | (fraction > 1 ? 1 : 0);
+  };
+  return {odd(middle - (g_narrow << (narrow_below ? h : h + 1))), odd(middle), odd(middle + (g_narrow << (h + 1)))};
 }
 
 struct Decimal {
@@ -104,17 +136,15 @@ template <typename W>
 inline Decimal schubfach(W c, int q, bool narrow_below) {
   const bool inclusive = (c & 1) == 0;
   const W cb = c << 2;
-  const W cbl = cb - 2 + (narrow_below ? 1 : 0);
-  const W cbr = cb + 2;
+  // cbl = cb - 2 (cb - 1 at a binade's bottom), cbr = cb + 2
   const int k = narrow_below ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
   const ScaleUp g = scale_up(k);
   // x 2^(q-2) x 10^-k x 4 = x 2^h g / 2^128 = x 2^h g' / 2^64 (g' has the
   // exponent of g plus 64): h = q + g's exponent + 128, 1 to 4.
   const int h = q + g.exponent + 128;
   assert(h >= 1 && h <= 4);
-  const W vbl = round_to_odd(g, static_cast<W>(cbl << h));
-  const W vb = round_to_odd(g, static_cast<W>(cb << h));
-  const W vbr = round_to_odd(g, static_cast<W>(cbr << h));
+  const Points<W> points = scaled_points(g, cb, h, narrow_below);
+  const W vbl = points.low, vb = points.middle, vbr = points.high;
   const W lower = vbl + (inclusive ? 0 : 1);
   const W upper = vbr - (inclusive ? 0 : 1);
   const W s = vb >> 2;  // floor(v 10^-k)
@@ -177,6 +207,21 @@ inline void store_sixteen(char* at, uint128 x) {
   store_bytes<8>(at + 8, static_cast<std::uint64_t>(x >> 64));
 }
 
+// For a point after the first p of 16 characters (p = 1 to 16): the
+// bytes before it, the point itself, and the bytes after it.
+struct PointMasks {
+  uint128 below, dot, above;
+};
+constexpr std::array<PointMasks, 17> kPointMasks = [] {
+  std::array<PointMasks, 17> masks{};
+  for (std::size_t p = 1; p <= 16; ++p)
+    for (std::size_t i = 0; i < 16; ++i) {
+      PointMasks& m = masks[p];
+      (i < p ? m.below : i > p ? m.above : m.dot) |= uint128{i == p ? std::uint8_t{'.'} : std::uint8_t{0xff}} << (8 * i);
+    }
+  return masks;
+}();
+
 /* append_repr's layout of digits x 10^exponent (digits < 10^Width, Width
    17 for Double, 9 for the Float width), written in place from words,
    without a digit string in memory and in few steps one after another:
@@ -227,12 +272,8 @@ inline std::size_t write_repr(char* const out, bool negative, std::uint64_t digi
       at[18 - point] = seventeenth;
       at += 2 - point + count;
     } else if (point < count) {  // dd.ddd: the digits below the point one byte up
-      // (the shifts in two halves, so that a point after 16 digits shifts
-      // by 128 bits without overflow)
-      const unsigned half = 4 * static_cast<unsigned>(point);
-      const uint128 below = ((uint128{1} << half) << half) - 1;
-      const uint128 dot = (uint128{'.'} << half) << half;
-      store_sixteen(at, (text & below) | dot | ((text << 8) & (~below << 8)));
+      const PointMasks& m = kPointMasks[static_cast<std::size_t>(point)];
+      store_sixteen(at, (text & m.below) | m.dot | ((text << 8) & m.above));
       const std::uint64_t sixteenth = point == 16 ? '.' : static_cast<std::uint64_t>(text >> 120);
       store_bytes<2>(at + 16, sixteenth | static_cast<std::uint64_t>(static_cast<unsigned char>(seventeenth)) << 8);
       at += count + 1;
