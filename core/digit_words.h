@@ -19,6 +19,8 @@ namespace quorvex::digit_words {
 
 template <typename W>
 inline constexpr int kMaxPower = sizeof(W) == 8 ? 19 : 38;  // 10^19 < 2^64, 10^38 < 2^128
+template <typename W>
+inline constexpr int kMaxPowerOfFive = sizeof(W) == 8 ? 27 : 55;  // 5^27 < 2^64, 5^55 < 2^128
 
 template <typename W>
 constexpr W power_of_ten(int i) {
@@ -45,10 +47,10 @@ struct FiveInverse {
   W limit;    // floor((2^w - 1) / 5^n)
 };
 template <typename W>
-consteval std::array<FiveInverse<W>, kMaxPower<W> + 1> make_five_inverses() {
-  std::array<FiveInverse<W>, kMaxPower<W> + 1> table{};
+consteval std::array<FiveInverse<W>, kMaxPowerOfFive<W> + 1> make_five_inverses() {
+  std::array<FiveInverse<W>, kMaxPowerOfFive<W> + 1> table{};
   W power = 1;
-  for (int n = 0; n <= kMaxPower<W>; ++n) {
+  for (int n = 0; n <= kMaxPowerOfFive<W>; ++n) {
     W y = power;  // correct to 3 bits
     for (int i = 0; i < 6; ++i) y *= 2 - power * y;  // 3 x 2^6 bits >= 128
     table[static_cast<std::size_t>(n)] = {y, static_cast<W>(~W{0} / power)};
@@ -57,8 +59,9 @@ consteval std::array<FiveInverse<W>, kMaxPower<W> + 1> make_five_inverses() {
   return table;
 }
 template <typename W>
-inline constexpr std::array<FiveInverse<W>, kMaxPower<W> + 1> kFiveInverses = make_five_inverses<W>();
-static_assert(kFiveInverses<std::uint64_t>[1].inverse * 5 == 1 && kFiveInverses<uint128>[38].inverse * kExactPowersOfFive[38] == 1);
+inline constexpr std::array<FiveInverse<W>, kMaxPowerOfFive<W> + 1> kFiveInverses = make_five_inverses<W>();
+static_assert(kFiveInverses<std::uint64_t>[27].inverse * static_cast<std::uint64_t>(kExactPowersOfFive[27]) == 1 &&
+              kFiveInverses<uint128>[55].inverse * kExactPowersOfFive[55] == 1);
 
 // Whether 10^n divides t, for n <= min(ctz(t), kMaxPower): t >> n is a
 // multiple of 5^n.

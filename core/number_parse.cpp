@@ -225,12 +225,21 @@ WideValue parse_hex(const ScannedNumber& n, const BinaryFormat& f, bool& exact) 
 }  // namespace
 
 NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
-  if (NumberParse fast; read_number_fast(text, f, fast)) [[likely]]
-    return fast;
+  // The formats of number_read.h by their precision first.
+  switch (f.precision) {
+    case 53: if (f == kDoubleFormat) return parse_number_as<kDoubleFormat>(text); break;
+    case 24: if (f == kFloatFormat) return parse_number_as<kFloatFormat>(text); break;
+    case 11: if (f == kBinary16Format) return parse_number_as<kBinary16Format>(text); break;
+    case 8: if (f == kBFloat16Format) return parse_number_as<kBFloat16Format>(text); break;
+    case 64: if (f == kExtendedFormat) return parse_number_as<kExtendedFormat>(text); break;
+    case 113: if (f == kBinary128Format) return parse_number_as<kBinary128Format>(text); break;
+    default: break;
+  }
   return parse_number_general(text, f);
 }
 
-NumberParse parse_number_general(std::string_view text, const BinaryFormat& f) {
+// (Out of line: parse_number jumps here for what number_read.h leaves.)
+[[gnu::noinline]] NumberParse parse_number_general(std::string_view text, const BinaryFormat& f) {
   const ScannedNumber n = number_scan::scan_number(text);
   NumberParse r;
   r.length = n.length;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "char_classes.h"
@@ -59,6 +60,104 @@ constexpr bool digit_at(const char* p, const char* end) {
   return p != end && is_decimal_digit(static_cast<unsigned char>(*p));
 }
 
+/* Eight characters at a time: loaded into a word, the first lowest, they
+   are all digits when every byte's high half is 3 and adding 6 to the
+   byte leaves it there (0x30 to 0x39 and no other byte); their value is
+   then built in three multiplications of lanes, pairs, fours, eight (each
+   lane holding n_even x 10^k + n_odd, as the lanes below hold no more
+   than 8 bits of it before the step). */
+inline std::uint64_t load_eight(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+constexpr bool all_digits(std::uint64_t word) {
+  return ((word & 0xf0f0f0f0f0f0f0f0) | (((word + 0x0606060606060606) & 0xf0f0f0f0f0f0f0f0) >> 4)) ==
+         0x3333333333333333;
+}
+constexpr std::uint32_t eight_digit_value(std::uint64_t word) {
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);  // pairs, in every other byte
+  return static_cast<std::uint32_t>(((word & 0x000000ff000000ff) * (100 + (1000000ull << 32)) +
+                                     ((word >> 16) & 0x000000ff000000ff) * (1 + (10000ull << 32))) >> 32);
+}
+static_assert(all_digits(0x3837363534333231) && !all_digits(0x383736353433322e) && !all_digits(0x3a37363534333231) &&
+              eight_digit_value(0x3837363534333231) == 12345678);
+
+// The digits from p into w (w x 10 + digit each, wrapping around past 19
+// digits); returns where they end.
+inline const char* read_digits(const char* p, const char* end, std::uint64_t& w) {
+  for (; end - p >= 8 && all_digits(load_eight(p)); p += 8) w = w * 100000000 + eight_digit_value(load_eight(p));
+  for (; digit_at(p, end); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+
+// The first `count` digits of [p, end) into w (w x 10 + digit each);
+// returns where they end.
+inline const char* take_digits(const char* p, const char* end, std::ptrdiff_t count, std::uint64_t& w) {
+  const char* const stop = p + (end - p < count ? end - p : count);
+  for (; stop - p >= 8; p += 8) w = w * 100000000 + eight_digit_value(load_eight(p));
+  for (; p != stop; ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+
+// Whether [p, end) holds a digit other than 0.
+inline bool any_nonzero(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8)
+    if (load_eight(p) != 0x3030303030303030) return true;
+  for (; p != end; ++p)
+    if (*p != '0') return true;
+  return false;
+}
+
+// A decimal text's pieces as the one pass finds them: its integer digits
+// [integer, integer_end), its fraction digits [fraction, fraction_end)
+// (empty without a point), the exponent written after them (0 for none),
+// and every digit in one word as it came (w x 10 + digit each, wrapping
+// around past 19 digits).
+struct Pieces {
+  bool negative = false;
+  const char *integer, *integer_end, *fraction, *fraction_end;
+  std::uint64_t w = 0;
+  std::int64_t exponent = 0;
+  std::size_t length = 0;  // white space, sign and number
+  std::ptrdiff_t digits() const { return (integer_end - integer) + (fraction_end - fraction); }
+};
+
+// Leading white space, a sign, decimal digits with an optional point, an
+// optional exponent; false for any other shape (hexadecimal, inf, nan, no
+// digit), which parse_number's scanner reads.
+inline bool read_pieces(std::string_view text, Pieces& n) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = number_scan::skip_space_and_sign(begin, end, n.negative);
+  n.integer = p;
+  p = read_digits(p, end, n.w);
+  n.integer_end = n.fraction = p;
+  if (p != end && *p == '.') {
+    n.fraction = ++p;
+    p = read_digits(p, end, n.w);
+  } else if (p - n.integer == 1 && n.w == 0 && p != end && (*p | 0x20) == 'x') {
+    return false;  // hexadecimal
+  }
+  n.fraction_end = p;
+  if (n.digits() == 0) return false;
+  if (p != end && (*p | 0x20) == 'e') {
+    const char* q = p + 1;
+    const bool minus = q != end && *q == '-';
+    if (q != end && (*q == '+' || *q == '-')) ++q;
+    if (digit_at(q, end)) {
+      for (; digit_at(q, end); ++q)
+        if (n.exponent < number_scan::kExponentClamp) n.exponent = n.exponent * 10 + (*q - '0');
+      if (minus) n.exponent = -n.exponent;
+      p = q;
+    }
+  }
+  n.length = static_cast<std::size_t>(p - begin);
+  return true;
+}
+
 // The first `kept` significant digits from `first` (a '.' among them
 // skipped) and whether a nonzero one follows: 19 at a time in a 64-bit
 // word, then into the 128-bit one.
@@ -81,49 +180,21 @@ void gather_kept(const char* first, const char* end, int kept, Gathered& g) {
   g.exponent10 = g.point - taken;
 }
 
-// Leading white space, a sign, decimal digits with an optional point, an
-// optional exponent; false for any other shape (hexadecimal, inf, nan, no
-// digit), which parse_number's scanner reads.
+// The pieces gathered as read_as rounds them; false where read_pieces is.
 bool gather(std::string_view text, int kept, Gathered& g) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = number_scan::skip_space_and_sign(begin, end, g.negative);
-  // Every digit into one word as it comes; a text of more than 19
-  // significant digits wraps it around and is gathered again below.
-  std::uint64_t w = 0;
-  const char* const integer = p;
-  for (; digit_at(p, end); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
-  const char* const integer_end = p;
-  const char* fraction = p;
-  if (p != end && *p == '.') {
-    fraction = ++p;
-    for (; digit_at(p, end); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
-  }
-  const char* const fraction_end = p;
-  const std::ptrdiff_t integer_digits = integer_end - integer, fraction_digits = fraction_end - fraction;
-  if (integer_digits + fraction_digits == 0) return false;
-  if (integer_digits == 1 && *integer == '0' && integer_end != end && (*integer_end | 0x20) == 'x') return false;
-
-  std::int64_t exponent = 0;
-  if (p != end && (*p | 0x20) == 'e') {
-    const char* q = p + 1;
-    const bool minus = q != end && *q == '-';
-    if (q != end && (*q == '+' || *q == '-')) ++q;
-    if (digit_at(q, end)) {
-      for (; digit_at(q, end); ++q)
-        if (exponent < number_scan::kExponentClamp) exponent = exponent * 10 + (*q - '0');
-      if (minus) exponent = -exponent;
-      p = q;
-    }
-  }
-  g.length = static_cast<std::size_t>(p - begin);
-
-  if (integer_digits + fraction_digits <= 19) {  // the common case: w holds every digit
-    g.digits = w;
-    g.exponent10 = exponent - fraction_digits;
-    g.point = w == 0 ? 0 : g.exponent10 + digit_words::decimal_length(w);
+  Pieces n;
+  if (!read_pieces(text, n)) return false;
+  g.negative = n.negative;
+  g.length = n.length;
+  const std::int64_t exponent = n.exponent;
+  if (n.digits() <= 19) {  // the common case: w holds every digit
+    g.digits = n.w;
+    g.exponent10 = exponent - (n.fraction_end - n.fraction);
+    g.point = n.w == 0 ? 0 : g.exponent10 + digit_words::decimal_length(n.w);
     return true;
   }
+  const char *const integer = n.integer, *const integer_end = n.integer_end;
+  const char *const fraction = n.fraction, *const fraction_end = n.fraction_end;
   // More digits: those from the first nonzero one.
   const char* first = integer;
   while (first != integer_end && *first == '0') ++first;
@@ -237,6 +308,240 @@ bool round_binary128(bool negative, uint128 digits, int e, bool truncated, const
   return true;
 }
 
+/* The rounding of the IEEE formats of up to 53 bits (binary16, bfloat16,
+   Float, Double) from a text of at most 19 significant digits, in 64-bit
+   words, each constant for its reason.  The result is written as the
+   general steps write it: a normal value's significand of `precision`
+   bits, a subnormal's at the subnormal quantum, an infinity and a zero
+   with 0 x 2^0. */
+
+// n x 2^q, n > 0, rounded to nearest, ties to even, with gradual
+// underflow: the result, and whether it is n x 2^q itself.  W is
+// std::uint64_t or uint128, as wide as n needs.
+template <const BinaryFormat& F, typename W>
+inline WideValue round_whole(bool negative, W n, int q, bool& exact) {
+  const int length = bit_length(uint128{n});
+  const int leading = q + length - 1;
+  // Bits of n below the significand: below a normal one of `precision`
+  // bits, or below the subnormal quantum.
+  const int drop = leading >= F.min_exponent ? length - F.precision : F.subnormal_quantum() - q;
+  if (drop <= 0) {
+    exact = leading <= F.max_exponent;
+    if (!exact) return {negative, ValueClass::Infinity, 0, 0};
+    return {negative, ValueClass::Finite, uint128{n} << -drop, q + drop};
+  }
+  // (drop < the width of W: n x 2^q is at least 2^-27 where W has 64 bits)
+  const W rest = n & ((W{1} << drop) - 1), half = W{1} << (drop - 1);
+  W significand = n >> drop;
+  exact = rest == 0;
+  significand += rest > half || (rest == half && (significand & 1) != 0) ? 1 : 0;
+  int exponent = q + drop;
+  if (significand >> F.precision != 0) {  // carried up to 2^precision
+    significand >>= 1;
+    ++exponent;
+  }
+  if (exponent + F.precision - 1 > F.max_exponent) {
+    exact = false;
+    return {negative, ValueClass::Infinity, 0, 0};
+  }
+  if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
+  return {negative, ValueClass::Finite, uint128{significand}, exponent};
+}
+
+/* digits x 10^e (plus less than one unit of the digits where `truncated`)
+   rounded from one or two products with 5^e in [P, P + 3) x 2^pe (P of
+   128 bits; exactly P where the table says exact).  With W = digits x 2^z
+   normalised to 64 bits, the value is (W + t)(P + d) x 2^(pe + e - z),
+   0 <= t < 2^z (0 unless truncated), 0 <= d < 3.  The top 64 bits U of
+   W x P_high (P's leading 64 bits) carry 63 or 64 bits; in units of U's
+   last bit the value is U + f with L / 2^64 <= f < 2 (plus 2^z + 1 where
+   truncated; L the next 64 bits), more than L / 2^64 unless the power is
+   exact and nothing truncated.  Of U the `drop` bits below the
+   significand decide: at or above half the value is above the midpoint
+   (never on it: a value there is a binary fraction, exact here only
+   through an exact power), so it rounds up; where rest + 2 (+ 2^z + 1) is
+   at most half, down.  Otherwise (2 of every 2^drop values, drop 10 or
+   11 for Double) the second product settles all but the values within
+   2^-62 of a unit of a midpoint, which go to the general steps.  An exact
+   power and no truncation give the product exactly, rounded as it is.
+   (A carry that the bounds leave out of U moves the value to the next
+   binade or to the normal range, where the rounding up of U's all-ones
+   rest gives the same significand.) */
+template <const BinaryFormat& F>
+inline bool round_product(bool negative, std::uint64_t digits, int e, bool truncated, WideValue& out) {
+  const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(e + kNearPow5)];
+  const int z = std::countl_zero(digits);
+  const std::uint64_t w = digits << z;
+  const auto p_high = static_cast<std::uint64_t>(p.significand >> 64), p_low = static_cast<std::uint64_t>(p.significand);
+  uint128 top = uint128{w} * p_high;
+  const int unit = 128 + p.exponent + e - z;  // the exponent of U's last bit
+  const auto bits_below = [&](std::uint64_t u) {  // drop, for U
+    const int length = 63 + static_cast<int>(u >> 63);
+    return unit + length - 1 >= F.min_exponent ? length - F.precision : F.subnormal_quantum() - unit;
+  };
+  auto u = static_cast<std::uint64_t>(top >> 64);
+  int drop = bits_below(u);
+  if (drop >= 64) [[unlikely]]  // far below the smallest subnormal's half
+    return false;
+  std::uint64_t rest = u & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t slack = 2 + (truncated ? (std::uint64_t{1} << z) + 1 : 0);
+  bool up;
+  if (p.exact && !truncated) [[unlikely]] {
+    const uint128 low = uint128{w} * p_low;
+    top += low >> 64;
+    u = static_cast<std::uint64_t>(top >> 64);
+    drop = bits_below(u);
+    rest = u & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t exact_half = std::uint64_t{1} << (drop - 1);
+    const bool below = static_cast<std::uint64_t>(top) != 0 || static_cast<std::uint64_t>(low) != 0;
+    up = rest > exact_half || (rest == exact_half && (below || (u >> drop & 1) != 0));
+  } else if (rest >= half) {
+    up = true;
+  } else if (rest + slack <= half) {
+    up = false;
+  } else {
+    // The second product: f within [L / 2^64, (L + 4) / 2^64) (plus
+    // 2^z (1 + 2^-125) where truncated) of the whole U.
+    top += (uint128{w} * p_low) >> 64;
+    u = static_cast<std::uint64_t>(top >> 64);
+    drop = bits_below(u);
+    rest = u & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t new_half = std::uint64_t{1} << (drop - 1);
+    const auto below = static_cast<std::uint64_t>(top);
+    if (rest >= new_half) up = true;
+    else if (!truncated && rest + 1 < new_half) up = false;
+    else if (!truncated && below <= ~std::uint64_t{0} - 3) up = false;  // rest + (L + 4) / 2^64 <= half
+    else if (truncated && rest + (std::uint64_t{1} << z) + 2 <= new_half) up = false;
+    else return false;
+  }
+  std::uint64_t significand = (u >> drop) + (up ? 1 : 0);
+  int exponent = unit + drop;
+  if (significand >> F.precision != 0) {  // carried up to 2^precision
+    significand >>= 1;
+    ++exponent;
+  }
+  if (exponent + F.precision - 1 > F.max_exponent) out = {negative, ValueClass::Infinity, 0, 0};
+  else if (significand == 0) out = {negative, ValueClass::Zero, 0, 0};
+  else out = {negative, ValueClass::Finite, uint128{significand}, exponent};
+  return true;
+}
+
+/* digits x 10^e of at most 19 digits, not truncated, where that is exact
+   in integers: for 0 <= e <= 27 it is (digits x 5^e) x 2^e, the product
+   below 2^128 (5^27 < 2^63); for -27 <= e < 0 where 5^-e divides the
+   digits (their product with 5^-e's inverse modulo 2^64 is then the
+   quotient, and at most 2^64 / 5^-e), (digits / 5^-e) x 2^e.  Every
+   other such value is no binary fraction, or has an odd part of more than
+   53 bits (digits x 5^e >= 5^28 > 2^64), so never exact: the product
+   rounds it. */
+template <const BinaryFormat& F>
+inline bool round_exactly(bool negative, std::uint64_t digits, int e, WideValue& out, bool& exact) {
+  if (e >= 0) {
+    if (e > 27) return false;
+    const uint128 n = uint128{digits} * static_cast<std::uint64_t>(kExactPowersOfFive[static_cast<std::size_t>(e)]);
+    out = (n >> 64) == 0 ? round_whole<F>(negative, static_cast<std::uint64_t>(n), e, exact)
+                         : round_whole<F>(negative, n, e, exact);
+    return true;
+  }
+  if (e < -27) return false;
+  const digit_words::FiveInverse<std::uint64_t>& five = digit_words::kFiveInverses<std::uint64_t>[static_cast<std::size_t>(-e)];
+  const std::uint64_t quotient = digits * five.inverse;
+  if (quotient > five.limit) return false;
+  out = round_whole<F>(negative, quotient, e, exact);
+  return true;
+}
+
+/* A text of more than 19 digits for the formats of up to 53 bits, its
+   integer digits [integer, integer_end) and fraction digits [fraction,
+   fraction_end), all of them digits: where it has more than 38 significant
+   digits and a nonzero one after the 38th, its first 19 significant ones
+   and the rest truncated (as read_as keeps them for these formats),
+   rounded in words; any other (its digits kept whole, up to 38, as
+   read_as does) is left to read_as. */
+template <const BinaryFormat& F>
+inline bool read_long(bool negative, const char* integer, const char* integer_end, const char* fraction,
+                      const char* fraction_end, std::int64_t exponent, NumberParse& r) {
+  static constexpr ReadingTraits t = traits_of(F);
+  while (integer != integer_end && *integer == '0') ++integer;
+  std::int64_t point = integer_end - integer;  // 0.ddd x 10^(point + exponent)
+  if (integer == integer_end) {
+    const char* first = fraction;
+    while (first != fraction_end && *first == '0') ++first;
+    point = -(first - fraction);
+    fraction = first;
+  }
+  const std::ptrdiff_t in_integer = integer_end - integer, count = in_integer + (fraction_end - fraction);
+  if (count <= 38) return false;
+  // The 39th significant digit and those after it.
+  const char* const after = in_integer > 38 ? integer + 38 : fraction + (38 - in_integer);
+  if (!(in_integer > 38 && any_nonzero(after, integer_end)) && !any_nonzero(in_integer > 38 ? fraction : after, fraction_end))
+    return false;
+  std::uint64_t w = 0;
+  take_digits(integer, integer_end, 19, w);
+  if (in_integer < 19) take_digits(fraction, fraction_end, 19 - in_integer, w);
+  point += exponent;
+  if (point <= t.zero_point || point >= t.overflow_point) {
+    const bool zero = point <= t.zero_point;
+    r.value = {negative, zero ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
+    r.underflow = zero;
+    r.overflow = !zero;
+  } else {
+    if (!round_product<F>(negative, w, static_cast<int>(point - 19), true, r.value)) return false;
+    r.overflow = r.value.kind == ValueClass::Infinity;
+    r.underflow = r.value.kind == ValueClass::Zero;
+  }
+  r.exact = false;
+  return true;
+}
+
+/* The common case of the IEEE formats of up to 53 bits in one lean pass:
+   white space, a sign, digits with an optional point, an optional
+   exponent; false for anything else (hexadecimal, inf, nan, no digit) and
+   for the texts read_long leaves, which read_as's general gathering
+   takes.  The value of a text of up to 19 digits far from the range's
+   ends goes straight to the rounding; near them the point decides the
+   certain zero and infinity first, as read_as does. */
+template <const BinaryFormat& F>
+inline bool read_short(std::string_view text, NumberParse& r) {
+  static constexpr ReadingTraits t = traits_of(F);
+  Pieces n;
+  if (!read_pieces(text, n)) return false;
+  const bool negative = n.negative;
+  const std::uint64_t w = n.w;
+  r.length = n.length;
+  r.special = false;
+  if (n.digits() > 19) [[unlikely]]  // w wrapped around
+    return read_long<F>(negative, n.integer, n.integer_end, n.fraction, n.fraction_end, n.exponent, r);
+  const std::int64_t e = n.exponent - (n.fraction_end - n.fraction);
+  if (w == 0) {
+    r.value = {negative, ValueClass::Zero, 0, 0};
+    r.exact = true;
+    r.overflow = r.underflow = false;
+    return true;
+  }
+  // 10^e <= the value < 10^(e + 19): within the cut-offs, the point
+  // (0.ddd x 10^point) decides nothing.
+  if (e <= t.zero_point || e >= t.overflow_point - 19) [[unlikely]] {
+    const std::int64_t point = e + digit_words::decimal_length(w);
+    if (point <= t.zero_point || point >= t.overflow_point) {
+      const bool zero = point <= t.zero_point;
+      r.value = {negative, zero ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
+      r.exact = false;
+      r.underflow = zero;
+      r.overflow = !zero;
+      return true;
+    }
+  }
+  if (!round_exactly<F>(negative, w, static_cast<int>(e), r.value, r.exact)) {
+    r.exact = false;
+    if (!round_product<F>(negative, w, static_cast<int>(e), false, r.value)) return false;
+  }
+  r.overflow = r.value.kind == ValueClass::Infinity;
+  r.underflow = r.value.kind == ValueClass::Zero;
+  return true;
+}
+
 // (Flattened: every step inlined with the format's constants folded in.)
 template <const BinaryFormat& F>
 [[gnu::flatten]] bool read_as(std::string_view text, NumberParse& r) {
@@ -270,6 +575,18 @@ template <const BinaryFormat& F>
     r.exact = true;
     return true;
   }
+  if constexpr (F.precision <= 53 && F.specials == Specials::Ieee && !F.explicit_integer_bit) {
+    if ((g.digits >> 64) == 0) {  // at most 19 digits, or the 19 kept of a truncated text
+      const auto digits = static_cast<std::uint64_t>(g.digits);
+      if (g.truncated || !round_exactly<F>(g.negative, digits, e, r.value, r.exact)) {
+        r.exact = false;
+        if (!round_product<F>(g.negative, digits, e, g.truncated, r.value)) return false;
+      }
+      r.overflow = r.value.kind == ValueClass::Infinity;
+      r.underflow = r.value.kind == ValueClass::Zero;
+      return true;
+    }
+  }
   if constexpr (t.in_words) {
     BinaryValue v;
     if (!g.truncated) {
@@ -301,28 +618,35 @@ template <const BinaryFormat& F>
   return true;
 }
 
-struct Served {
-  const BinaryFormat& format;
-  bool (*read)(std::string_view, NumberParse&);
-};
-constexpr Served kServed[] = {
-    {kDoubleFormat, read_as<kDoubleFormat>},       {kFloatFormat, read_as<kFloatFormat>},
-    {kBinary16Format, read_as<kBinary16Format>},   {kBFloat16Format, read_as<kBFloat16Format>},
-    {kExtendedFormat, read_as<kExtendedFormat>},   {kBinary128Format, read_as<kBinary128Format>},
-};
+// read_as, then parse_number's general steps: what the short pass
+// leaves.  (Out of line, so that the short pass keeps its own few
+// registers.)
+template <const BinaryFormat& F>
+[[gnu::noinline]] NumberParse parse_rest(std::string_view text) {
+  NumberParse r;
+  if (!read_as<F>(text, r)) r = parse_number_general(text, F);
+  return r;
+}
 
 }  // namespace
 
-bool reads_fast(const BinaryFormat& f) {
-  for (const Served& s : kServed)
-    if (s.format == f) return true;
-  return false;
+template <const BinaryFormat& F>
+NumberParse parse_number_as(std::string_view text) {
+  constexpr bool kShort = F.precision <= 53 && F.specials == Specials::Ieee && !F.explicit_integer_bit;
+  if constexpr (kShort) {
+    NumberParse r;
+    if (!read_short<F>(text, r)) [[unlikely]]
+      r = parse_rest<F>(text);
+    return r;
+  } else {
+    return parse_rest<F>(text);
+  }
 }
-
-bool read_number_fast(std::string_view text, const BinaryFormat& f, NumberParse& out) {
-  for (const Served& s : kServed)
-    if (s.format == f) return s.read(text, out);
-  return false;
-}
+template NumberParse parse_number_as<kDoubleFormat>(std::string_view);
+template NumberParse parse_number_as<kFloatFormat>(std::string_view);
+template NumberParse parse_number_as<kBinary16Format>(std::string_view);
+template NumberParse parse_number_as<kBFloat16Format>(std::string_view);
+template NumberParse parse_number_as<kExtendedFormat>(std::string_view);
+template NumberParse parse_number_as<kBinary128Format>(std::string_view);
 
 }  // namespace quorvex

@@ -7,9 +7,9 @@
 // products' error of a rounding boundary) is left to parse_number's
 // general steps, which agree with these wherever these decide.
 //
-//   read_number_fast(" 0.1", kDoubleFormat, r): true, 0x1999999999999a x 2^-56, length 4
-//   read_number_fast("1.5e3x", kBinary16Format, r): true, 1500 exactly, length 5
-//   read_number_fast("0x1p3", kDoubleFormat, r): false (hexadecimal)
+//   parse_number_as<kDoubleFormat>(" 0.1"): 0x1999999999999a x 2^-56, length 4
+//   parse_number_as<kBinary16Format>("1.5e3x"): 1500 exactly, length 5
+//   parse_number_as<kDoubleFormat>("0x1p3"): 8, through parse_number_general (hexadecimal)
 #pragma once
 
 #include <string_view>
@@ -19,12 +19,10 @@
 
 namespace quorvex {
 
-// Whether the format is one that read_number_fast serves: binary16,
-// bfloat16, Float, Double, the 80-bit format and binary128.
-bool reads_fast(const BinaryFormat& f);
-
-// parse_number(text, f) into `out` where this path decides it; false,
-// `out` unspecified, where it does not.
-bool read_number_fast(std::string_view text, const BinaryFormat& f, NumberParse& out);
+// parse_number(text, F) for the six formats read here (binary16,
+// bfloat16, Float, Double, the 80-bit format, binary128): this path where
+// it decides, parse_number_general where it does not.
+template <const BinaryFormat& F>
+NumberParse parse_number_as(std::string_view text);
 
 }  // namespace quorvex

@@ -323,22 +323,24 @@ TEST(ShortestWords, TextsAgreeWithTheExactStep) {
     EXPECT_EQ(shortest_text_words(ValueStore{{0x00, 0x3c}}, *mode, other), FieldText("other")) << mode->label.view();
 }
 
+// odd x 2^exponent written out, every digit.
+std::string exact_text(uint128 odd, int exponent) {
+  BigInt x = big(odd);
+  if (exponent >= 0) x.shift_left(exponent); else x.multiply_pow5(-exponent);
+  std::string digits;
+  while (!x.is_zero()) digits.insert(digits.begin(), static_cast<char>('0' + x.divide_small(10)));
+  if (exponent >= 0) return digits;
+  while (static_cast<int>(digits.size()) <= -exponent) digits.insert(digits.begin(), '0');
+  digits.insert(digits.end() + exponent, '.');
+  return digits;
+}
+
 // parse_number's one-pass reading against its general steps alone, over
 // random texts of 1 to 110 digits (leading zeros, points, exponents,
 // spaces, signs, text after the number) and texts at and next to the
 // midpoints between neighbouring values, for every format.
 TEST(NumberRead, AgreesWithTheGeneralSteps) {
   std::mt19937_64 rng(29);
-  const auto exact_text = [](uint128 odd, int exponent) {  // odd x 2^exponent, all digits
-    BigInt x = big(odd);
-    if (exponent >= 0) x.shift_left(exponent); else x.multiply_pow5(-exponent);
-    std::string digits;
-    while (!x.is_zero()) digits.insert(digits.begin(), static_cast<char>('0' + x.divide_small(10)));
-    if (exponent >= 0) return digits;
-    while (static_cast<int>(digits.size()) <= -exponent) digits.insert(digits.begin(), '0');
-    digits.insert(digits.end() + exponent, '.');
-    return digits;
-  };
   for (const BinaryFormat* f : kEveryFormat) {
     const bool wide_range = f->exponent_bits == 15;
     for (int i = 0; i < 4000; ++i) {
@@ -374,6 +376,66 @@ TEST(NumberRead, AgreesWithTheGeneralSteps) {
         text = (rng() % 2 ? "-" : "") + s;
       }
       ASSERT_EQ(parse_number(text, *f), parse_number_general(text, *f)) << text;
+    }
+  }
+}
+
+// The word steps of the formats of up to 53 bits, each piece against the
+// general steps: every midpoint and every value of binary16 and bfloat16
+// written out in full and with its last digit one up and one down (ties
+// settled in integers, texts of up to 19 digits and the longer ones);
+// Double and Float integers times powers of ten and binary fractions
+// divided by them (exact at e = -27 to 27, and just past it); 19 digits
+// with the products' second step and the range's ends; texts of more than
+// 38 digits, with only zeros after the 38th (kept whole) and with a
+// nonzero digit far after it (truncated).  The expected results are
+// parse_number_general's, and for Double and Float the host's strtod and
+// strtof.
+TEST(NumberRead, WordStepsAgreeWithTheGeneralSteps) {
+  const auto check = [](const std::string& text, const BinaryFormat& f) {
+    const NumberParse r = parse_number(text, f);
+    ASSERT_EQ(r, parse_number_general(text, f)) << text;
+    if ((f == kDoubleFormat || f == kFloatFormat) && r.value.kind == ValueClass::Finite) {
+      {
+        const uint128 bits = pack_wide(encode_wide(r.value, f), f);
+        if (f == kDoubleFormat) EXPECT_EQ(static_cast<std::uint64_t>(bits), bits_of(std::strtod(text.c_str(), nullptr))) << text;
+        else EXPECT_EQ(static_cast<std::uint32_t>(bits), bits_of(std::strtof(text.c_str(), nullptr))) << text;
+      }
+    }
+  };
+  const auto nudged = [](std::string text, int by) {  // the last digit one up or down, where it can be
+    char& last = text.back();
+    if (last == '.' || (by < 0 && last == '0') || (by > 0 && last == '9')) return text;
+    last = static_cast<char>(last + by);
+    return text;
+  };
+  for (const BinaryFormat* f : {&kBinary16Format, &kBFloat16Format})
+    for (int odd = 1; odd < 1 << (f->precision + 1); odd += 2)
+      for (int exponent = f->subnormal_quantum() - 1; exponent + bit_length(odd) - 1 <= f->max_exponent + 1; ++exponent) {
+        const std::string text = exact_text(static_cast<uint128>(odd), exponent);
+        for (int by : {0, -1, 1}) check(nudged(text, by), *f);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+  std::mt19937_64 rng(37);
+  for (const BinaryFormat* f : {&kDoubleFormat, &kFloatFormat}) {
+    for (int i = 0; i < 20000; ++i) {
+      const std::uint64_t digits = rng() >> (rng() % 64);
+      const int e = static_cast<int>(rng() % 61) - 30;
+      check(std::to_string(digits) + "e" + std::to_string(e), *f);
+      // A binary fraction of up to 19 digits: an odd number over 2^k, k <= 27.
+      const uint128 odd = (rng() >> (rng() % 64)) | 1;
+      const std::string fraction = exact_text(odd, -static_cast<int>(rng() % 28));
+      if (fraction.size() <= 20) check(fraction, *f);
+      // 19 digits anywhere in the range, the subnormals and the largest values among them.
+      std::string text = std::to_string(1000000000000000000 + rng() % 9000000000000000000);
+      const int range = f->exponent_bits == 11 ? 330 : 48;
+      text += "e" + std::to_string(static_cast<int>(rng() % (2 * range)) - range - 18);
+      check(text, *f);
+      // More than 38 digits: zeros after the 38th, or a nonzero one far after it.
+      std::string longer = std::to_string(rng() % 10000000000) + "." + std::string(30, '7') + std::string(rng() % 20, '0');
+      check(longer, *f);
+      check(longer + std::string(rng() % 80, '0') + "1e-" + std::to_string(rng() % 40), *f);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
