@@ -27,7 +27,9 @@
 //                       format's bits of it), 2 bytes of exponent field (%
 //                       the number of finite binades), a shift byte (the
 //                       value's significand scaled up by that many bits,
-//                       as far as it fits 128)
+//                       as far as it fits 128); for Double, Float,
+//                       binary16 and bfloat16 also the shortest text of
+//                       that encoding (the shift byte's bit 0 its sign)
 // Short inputs are padded with zeros.
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +40,14 @@
 #include "binary_formats.h"
 #include "decimal_digits.h"
 #include "decimal_to_binary.h"
+#include "float_texts.h"
+#include "lossless_texts.h"
 #include "number_parse.h"
 #include "powers_of_five.h"
 #include "shortest_digits.h"
+#include "shortest_fast.h"
+#include "type_mode.h"
+#include "value_store.h"
 #include "wide_value.h"
 
 namespace {
@@ -190,6 +197,23 @@ void check_shortest(Bytes& in) {
                  exponent, f.precision, fast.count, fast.chars.data(), fast.point, exact.count, exact.chars.data(),
                  exact.point);
     mismatch("shortest_digits != shortest_digits_exact");
+  }
+  // The shortest text of the same encoding where a type's word steps
+  // write it (Double, Float, binary16, bfloat16; the sign from the shift
+  // byte), against append_repr of the exact digits.
+  for (const TypeMode& mode : kAllTypeModes) {
+    if (!shortest_words_serve(f) || mode.format != f || mode.bytes * 8 != encoding_bits(f)) continue;
+    const bool negative = (shift & 1) != 0;
+    ValueStore store{};
+    write_wide(store, mode.bytes, pack_wide({negative, field, stored}, f));
+    FieldText expected;
+    append_repr(expected, negative, shortest_digits_exact(v.significand, v.exponent, f));
+    const std::optional<FieldText> text = shortest_text(store, mode);
+    if (!text || !(*text == expected.view())) {
+      std::fprintf(stderr, "%s field %u, stored %016llx: text %s, expected %s\n", mode.label.data(), field,
+                   static_cast<unsigned long long>(stored), text ? text->c_str() : "(none)", expected.c_str());
+      mismatch("shortest_text != append_repr(shortest_digits_exact)");
+    }
   }
 }
 
