@@ -328,7 +328,8 @@ inline WideValue round_whole(bool negative, W n, int q, bool& exact) {
   if (drop <= 0) {
     exact = leading <= F.max_exponent;
     if (!exact) return {negative, ValueClass::Infinity, 0, 0};
-    return {negative, ValueClass::Finite, uint128{n} << -drop, q + drop};
+    // (n has at most `precision` bits: one word)
+    return {negative, ValueClass::Finite, uint128{static_cast<std::uint64_t>(n) << -drop}, q + drop};
   }
   // (drop < the width of W: n x 2^q is at least 2^-27 where W has 64 bits)
   const W rest = n & ((W{1} << drop) - 1), half = W{1} << (drop - 1);
@@ -346,6 +347,40 @@ inline WideValue round_whole(bool negative, W n, int q, bool& exact) {
   }
   if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
   return {negative, ValueClass::Finite, uint128{significand}, exponent};
+}
+
+// What the second product settles (out of line: it is rare): U, its bits
+// below the significand, and the direction.
+struct Settled {
+  std::uint64_t top;
+  int drop;
+  bool up;
+};
+// The exponent of U's last bit is `unit`; drop, for U.
+template <const BinaryFormat& F>
+constexpr int bits_below(std::uint64_t u, int unit) {
+  const int length = 63 + static_cast<int>(u >> 63);
+  return unit + length - 1 >= F.min_exponent ? length - F.precision : F.subnormal_quantum() - unit;
+}
+template <const BinaryFormat& F>
+[[gnu::noinline]] std::optional<Settled> settle_product(std::uint64_t w, const Pow5Approximation& p, uint128 top, int z,
+                                                        int unit, bool truncated) {
+  const uint128 low = uint128{w} * static_cast<std::uint64_t>(p.significand);
+  top += low >> 64;
+  const auto u = static_cast<std::uint64_t>(top >> 64);
+  const int drop = bits_below<F>(u, unit);
+  const std::uint64_t rest = u & ((std::uint64_t{1} << drop) - 1), half = std::uint64_t{1} << (drop - 1);
+  const auto below = static_cast<std::uint64_t>(top);
+  if (p.exact && !truncated) {  // the product itself
+    const bool sticky = below != 0 || static_cast<std::uint64_t>(low) != 0;
+    return Settled{u, drop, rest > half || (rest == half && (sticky || (u >> drop & 1) != 0))};
+  }
+  // f within [L / 2^64, (L + 4) / 2^64) (plus 2^z (1 + 2^-125) where
+  // truncated) of the whole U.
+  if (rest >= half) return Settled{u, drop, true};
+  if (!truncated && (rest + 1 < half || below <= ~std::uint64_t{0} - 3)) return Settled{u, drop, false};
+  if (truncated && rest + (std::uint64_t{1} << z) + 2 <= half) return Settled{u, drop, false};
+  return std::nullopt;
 }
 
 /* digits x 10^e (plus less than one unit of the digits where `truncated`)
@@ -372,48 +407,26 @@ inline bool round_product(bool negative, std::uint64_t digits, int e, bool trunc
   const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(e + kNearPow5)];
   const int z = std::countl_zero(digits);
   const std::uint64_t w = digits << z;
-  const auto p_high = static_cast<std::uint64_t>(p.significand >> 64), p_low = static_cast<std::uint64_t>(p.significand);
-  uint128 top = uint128{w} * p_high;
+  const uint128 top = uint128{w} * static_cast<std::uint64_t>(p.significand >> 64);
   const int unit = 128 + p.exponent + e - z;  // the exponent of U's last bit
-  const auto bits_below = [&](std::uint64_t u) {  // drop, for U
-    const int length = 63 + static_cast<int>(u >> 63);
-    return unit + length - 1 >= F.min_exponent ? length - F.precision : F.subnormal_quantum() - unit;
-  };
   auto u = static_cast<std::uint64_t>(top >> 64);
-  int drop = bits_below(u);
+  int drop = bits_below<F>(u, unit);
   if (drop >= 64) [[unlikely]]  // far below the smallest subnormal's half
     return false;
-  std::uint64_t rest = u & ((std::uint64_t{1} << drop) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t rest = u & ((std::uint64_t{1} << drop) - 1), half = std::uint64_t{1} << (drop - 1);
   const std::uint64_t slack = 2 + (truncated ? (std::uint64_t{1} << z) + 1 : 0);
+  const bool exact_power = p.exact && !truncated;
   bool up;
-  if (p.exact && !truncated) [[unlikely]] {
-    const uint128 low = uint128{w} * p_low;
-    top += low >> 64;
-    u = static_cast<std::uint64_t>(top >> 64);
-    drop = bits_below(u);
-    rest = u & ((std::uint64_t{1} << drop) - 1);
-    const std::uint64_t exact_half = std::uint64_t{1} << (drop - 1);
-    const bool below = static_cast<std::uint64_t>(top) != 0 || static_cast<std::uint64_t>(low) != 0;
-    up = rest > exact_half || (rest == exact_half && (below || (u >> drop & 1) != 0));
-  } else if (rest >= half) {
+  if (!exact_power && rest >= half) {
     up = true;
-  } else if (rest + slack <= half) {
+  } else if (!exact_power && rest + slack <= half) {
     up = false;
   } else {
-    // The second product: f within [L / 2^64, (L + 4) / 2^64) (plus
-    // 2^z (1 + 2^-125) where truncated) of the whole U.
-    top += (uint128{w} * p_low) >> 64;
-    u = static_cast<std::uint64_t>(top >> 64);
-    drop = bits_below(u);
-    rest = u & ((std::uint64_t{1} << drop) - 1);
-    const std::uint64_t new_half = std::uint64_t{1} << (drop - 1);
-    const auto below = static_cast<std::uint64_t>(top);
-    if (rest >= new_half) up = true;
-    else if (!truncated && rest + 1 < new_half) up = false;
-    else if (!truncated && below <= ~std::uint64_t{0} - 3) up = false;  // rest + (L + 4) / 2^64 <= half
-    else if (truncated && rest + (std::uint64_t{1} << z) + 2 <= new_half) up = false;
-    else return false;
+    const std::optional<Settled> settled = settle_product<F>(w, p, top, z, unit, truncated);
+    if (!settled) return false;
+    u = settled->top;
+    drop = settled->drop;
+    up = settled->up;
   }
   std::uint64_t significand = (u >> drop) + (up ? 1 : 0);
   int exponent = unit + drop;
