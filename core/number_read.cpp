@@ -1,5 +1,6 @@
 #include "number_read.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -158,26 +159,52 @@ inline bool read_pieces(std::string_view text, Pieces& n) {
   return true;
 }
 
-// The first `kept` significant digits from `first` (a '.' among them
-// skipped) and whether a nonzero one follows: 19 at a time in a 64-bit
-// word, then into the 128-bit one.
-void gather_kept(const char* first, const char* end, int kept, Gathered& g) {
-  std::uint64_t chunk = 0;
-  int taken = 0, in_chunk = 0;
-  const char* p = first;
-  for (; p != end && taken < kept; ++p) {
-    if (*p == '.') continue;
-    chunk = chunk * 10 + static_cast<unsigned>(*p - '0');
-    ++taken;
-    if (++in_chunk == 19) {
-      g.digits = g.digits * kExactPowersOfTen[19] + chunk;
-      chunk = 0;
-      in_chunk = 0;
-    }
+// A text's significant digits, from the first nonzero one: those of the
+// integer part [a, a_end) (none when it is all zeros) and of the fraction
+// [b, b_end); the value is 0.d1 d2 ... x 10^point.
+struct Significant {
+  const char *a, *a_end, *b, *b_end;
+  std::int64_t point;
+  std::ptrdiff_t count() const { return (a_end - a) + (b_end - b); }
+  // The k-th digit on (k from 0), and the digits from it, in either part.
+  const char* at(std::ptrdiff_t k) const { return k < a_end - a ? a + k : b + (k - (a_end - a)); }
+  bool any_nonzero_from(std::ptrdiff_t k) const {
+    return k < a_end - a ? any_nonzero(a + k, a_end) || any_nonzero(b, b_end) : any_nonzero(at(k), b_end);
   }
-  g.digits = g.digits * kExactPowersOfTen[static_cast<std::size_t>(in_chunk)] + chunk;
-  for (; p != end && !g.truncated; ++p) g.truncated = *p != '.' && *p != '0';
-  g.exponent10 = g.point - taken;
+  // The first `count` digits (at most 38) as one number: 19 at a time in a
+  // 64-bit word, then into the 128-bit one.
+  uint128 take(std::ptrdiff_t count) const {
+    uint128 digits = 0;
+    for (std::ptrdiff_t k = 0; k < count;) {
+      const std::ptrdiff_t chunk = count - k < 19 ? count - k : 19;
+      std::uint64_t w = 0;
+      const std::ptrdiff_t in_a = k < a_end - a ? std::min(chunk, (a_end - a) - k) : 0;
+      if (in_a > 0) take_digits(a + k, a_end, in_a, w);
+      if (chunk > in_a) take_digits(at(k + in_a), b_end, chunk - in_a, w);
+      digits = digits * kExactPowersOfTen[static_cast<std::size_t>(chunk)] + w;
+      k += chunk;
+    }
+    return digits;
+  }
+  // Zero digits at the end of the first `count`.
+  std::ptrdiff_t trailing_zeros(std::ptrdiff_t count) const {
+    std::ptrdiff_t zeros = 0;
+    while (zeros < count && *at(count - 1 - zeros) == '0') ++zeros;
+    return zeros;
+  }
+};
+
+// The significant digits of the pieces; false where every digit is a zero.
+inline bool significant(const Pieces& n, Significant& s) {
+  const char* first = n.integer;
+  while (first != n.integer_end && *first == '0') ++first;
+  s = {first, n.integer_end, n.fraction, n.fraction_end, n.integer_end - first};
+  if (first == n.integer_end) {
+    first = n.fraction;
+    while (first != n.fraction_end && *first == '0') ++first;
+    s = {n.integer_end, n.integer_end, first, n.fraction_end, -(first - n.fraction)};
+  }
+  return s.count() != 0;
 }
 
 // The pieces gathered as read_as rounds them; false where read_pieces is.
@@ -193,31 +220,18 @@ bool gather(std::string_view text, int kept, Gathered& g) {
     g.point = n.w == 0 ? 0 : g.exponent10 + digit_words::decimal_length(n.w);
     return true;
   }
-  const char *const integer = n.integer, *const integer_end = n.integer_end;
-  const char *const fraction = n.fraction, *const fraction_end = n.fraction_end;
-  // More digits: those from the first nonzero one.
-  const char* first = integer;
-  while (first != integer_end && *first == '0') ++first;
-  std::int64_t point = integer_end - first;
-  if (first == integer_end) {
-    first = fraction;
-    while (first != fraction_end && *first == '0') ++first;
-    point = -(first - fraction);
-  }
-  if (first == fraction_end) return true;  // all zeros: g.digits stays 0
-  g.point = point + exponent;
+  Significant d;
+  if (!significant(n, d)) return true;  // all zeros: g.digits stays 0
+  g.point = d.point + exponent;
   // Up to 38 significant digits, and more that end in zeros after the
-  // 38th, are kept whole; others as the format's traits say.
-  int whole = 38;
-  for (const char* q = first; q != fraction_end; ++q) {
-    if (*q == '.') continue;
-    if (whole > 0) --whole;
-    else if (*q != '0') {
-      whole = -1;
-      break;
-    }
-  }
-  gather_kept(first, fraction_end, whole >= 0 ? 38 : kept, g);
+  // 38th, are kept whole (less the zeros at their end: the same value);
+  // others as the format's traits say, the rest truncated.
+  const bool whole = d.count() <= 38 || !d.any_nonzero_from(38);
+  std::ptrdiff_t taken = whole ? std::min<std::ptrdiff_t>(d.count(), 38) : kept;
+  if (whole) taken -= d.trailing_zeros(taken);
+  g.digits = d.take(taken);
+  g.truncated = !whole;
+  g.exponent10 = g.point - taken;
   return true;
 }
 
@@ -473,34 +487,19 @@ inline bool round_exactly(bool negative, std::uint64_t digits, int e, WideValue&
    rounded in words; any other (its digits kept whole, up to 38, as
    read_as does) is left to read_as. */
 template <const BinaryFormat& F>
-inline bool read_long(bool negative, const char* integer, const char* integer_end, const char* fraction,
-                      const char* fraction_end, std::int64_t exponent, NumberParse& r) {
+inline bool read_long(const Pieces& n, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
-  while (integer != integer_end && *integer == '0') ++integer;
-  std::int64_t point = integer_end - integer;  // 0.ddd x 10^(point + exponent)
-  if (integer == integer_end) {
-    const char* first = fraction;
-    while (first != fraction_end && *first == '0') ++first;
-    point = -(first - fraction);
-    fraction = first;
-  }
-  const std::ptrdiff_t in_integer = integer_end - integer, count = in_integer + (fraction_end - fraction);
-  if (count <= 38) return false;
-  // The 39th significant digit and those after it.
-  const char* const after = in_integer > 38 ? integer + 38 : fraction + (38 - in_integer);
-  if (!(in_integer > 38 && any_nonzero(after, integer_end)) && !any_nonzero(in_integer > 38 ? fraction : after, fraction_end))
-    return false;
-  std::uint64_t w = 0;
-  take_digits(integer, integer_end, 19, w);
-  if (in_integer < 19) take_digits(fraction, fraction_end, 19 - in_integer, w);
-  point += exponent;
+  Significant d;
+  if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return false;
+  const std::int64_t point = d.point + n.exponent;
   if (point <= t.zero_point || point >= t.overflow_point) {
     const bool zero = point <= t.zero_point;
-    r.value = {negative, zero ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
+    r.value = {n.negative, zero ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
     r.underflow = zero;
     r.overflow = !zero;
   } else {
-    if (!round_product<F>(negative, w, static_cast<int>(point - 19), true, r.value)) return false;
+    const auto digits = static_cast<std::uint64_t>(d.take(19));
+    if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, r.value)) return false;
     r.overflow = r.value.kind == ValueClass::Infinity;
     r.underflow = r.value.kind == ValueClass::Zero;
   }
@@ -525,7 +524,7 @@ inline bool read_short(std::string_view text, NumberParse& r) {
   r.length = n.length;
   r.special = false;
   if (n.digits() > 19) [[unlikely]]  // w wrapped around
-    return read_long<F>(negative, n.integer, n.integer_end, n.fraction, n.fraction_end, n.exponent, r);
+    return read_long<F>(n, r);
   const std::int64_t e = n.exponent - (n.fraction_end - n.fraction);
   if (w == 0) {
     r.value = {negative, ValueClass::Zero, 0, 0};
@@ -615,10 +614,12 @@ template <const BinaryFormat& F>
     }
     r.value = {v.negative, v.kind, v.significand, v.exponent};
   } else {
-    // A binary fraction (only a multiple of 5 with a negative exponent
-    // can be one) may be a tie, and the ends of the range need the
+    // A binary fraction (digits x 10^e with e < 0 where 5^-e divides the
+    // digits) may be a tie, and the ends of the range need the
     // general rounding: parse_number's own fast steps settle those.
-    const bool fraction = !g.truncated && e < 0 && multiple_of_five(g.digits);
+    const bool fraction = !g.truncated && e < 0 && e >= -digit_words::kMaxPowerOfFive<uint128> &&
+                          g.digits * digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(-e)].inverse <=
+                              digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(-e)].limit;
     if (fraction || !round_binary128(g.negative, g.digits, e, g.truncated, F, r.value, r.exact)) {
       const std::optional<WideRounding> w = decimal_to_wide_fast(g.negative, g.digits, e, g.truncated, F);
       if (!w) return false;
