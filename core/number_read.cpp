@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "char_classes.h"
 #include "decimal_to_binary.h"  // the 64-bit rounding of the five types' fast step
@@ -87,8 +88,9 @@ static_assert(all_digits(0x3837363534333231) && !all_digits(0x383736353433322e) 
               eight_digit_value(0x3837363534333231) == 12345678);
 
 // The digits from p into w (w x 10 + digit each, wrapping around past 19
-// digits); returns where they end.
-inline const char* read_digits(const char* p, const char* end, std::uint64_t& w) {
+// digits in 64 bits, past 38 in 128); returns where they end.
+template <typename Word>
+inline const char* read_digits(const char* p, const char* end, Word& w) {
   for (; end - p >= 8 && all_digits(load_eight(p)); p += 8) w = w * 100000000 + eight_digit_value(load_eight(p));
   for (; digit_at(p, end); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
   return p;
@@ -116,11 +118,13 @@ inline bool any_nonzero(const char* p, const char* end) {
 // [integer, integer_end), its fraction digits [fraction, fraction_end)
 // (empty without a point), the exponent written after them (0 for none),
 // and every digit in one word as it came (w x 10 + digit each, wrapping
-// around past 19 digits).
+// around past 19 digits, or past 38 where the word is 128 bits wide, for
+// the formats of more than 53 bits).
+template <typename Word = std::uint64_t>
 struct Pieces {
   bool negative = false;
   const char *integer, *integer_end, *fraction, *fraction_end;
-  std::uint64_t w = 0;
+  Word w = 0;
   std::int64_t exponent = 0;
   std::size_t length = 0;  // white space, sign and number
   std::ptrdiff_t digits() const { return (integer_end - integer) + (fraction_end - fraction); }
@@ -129,7 +133,8 @@ struct Pieces {
 // Leading white space, a sign, decimal digits with an optional point, an
 // optional exponent; false for any other shape (hexadecimal, inf, nan, no
 // digit), which parse_number's scanner reads.
-inline bool read_pieces(std::string_view text, Pieces& n) {
+template <typename Word>
+inline bool read_pieces(std::string_view text, Pieces<Word>& n) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = number_scan::skip_space_and_sign(begin, end, n.negative);
@@ -157,6 +162,20 @@ inline bool read_pieces(std::string_view text, Pieces& n) {
   }
   n.length = static_cast<std::size_t>(p - begin);
   return true;
+}
+
+// How many '0's end [p, end), eight at a time from the end: in a word of
+// eight that are not all '0', the last one that is not is the highest
+// byte that differs from '0'.
+inline std::ptrdiff_t zero_run(const char* p, const char* end) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  const char* q = end;
+  for (; q - p >= 8; q -= 8) {
+    const std::uint64_t differs = load_eight(q - 8) ^ kZeros;
+    if (differs != 0) return (end - q) + std::countl_zero(differs) / 8;
+  }
+  while (q != p && q[-1] == '0') --q;
+  return end - q;
 }
 
 // A text's significant digits, from the first nonzero one: those of the
@@ -188,14 +207,16 @@ struct Significant {
   }
   // Zero digits at the end of the first `count`.
   std::ptrdiff_t trailing_zeros(std::ptrdiff_t count) const {
-    std::ptrdiff_t zeros = 0;
-    while (zeros < count && *at(count - 1 - zeros) == '0') ++zeros;
-    return zeros;
+    const std::ptrdiff_t in_a = a_end - a;
+    if (count <= in_a) return zero_run(a, a + count);
+    const std::ptrdiff_t zeros = zero_run(b, b + (count - in_a));
+    return zeros < count - in_a ? zeros : zeros + zero_run(a, a_end);
   }
 };
 
 // The significant digits of the pieces; false where every digit is a zero.
-inline bool significant(const Pieces& n, Significant& s) {
+template <typename Word>
+inline bool significant(const Pieces<Word>& n, Significant& s) {
   const char* first = n.integer;
   while (first != n.integer_end && *first == '0') ++first;
   s = {first, n.integer_end, n.fraction, n.fraction_end, n.integer_end - first};
@@ -208,13 +229,15 @@ inline bool significant(const Pieces& n, Significant& s) {
 }
 
 // The pieces gathered as read_as rounds them; false where read_pieces is.
+// (Word: as wide as the format's kept digits.)
+template <typename Word>
 bool gather(std::string_view text, int kept, Gathered& g) {
-  Pieces n;
+  Pieces<Word> n;
   if (!read_pieces(text, n)) return false;
   g.negative = n.negative;
   g.length = n.length;
   const std::int64_t exponent = n.exponent;
-  if (n.digits() <= 19) {  // the common case: w holds every digit
+  if (n.digits() <= (sizeof(Word) == 8 ? 19 : 38)) {  // the common case: w holds every digit
     g.digits = n.w;
     g.exponent10 = exponent - (n.fraction_end - n.fraction);
     g.point = n.w == 0 ? 0 : g.exponent10 + digit_words::decimal_length(n.w);
@@ -487,7 +510,7 @@ inline bool round_exactly(bool negative, std::uint64_t digits, int e, WideValue&
    rounded in words; any other (its digits kept whole, up to 38, as
    read_as does) is left to read_as. */
 template <const BinaryFormat& F>
-inline bool read_long(const Pieces& n, NumberParse& r) {
+inline bool read_long(const Pieces<>& n, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
   Significant d;
   if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return false;
@@ -517,7 +540,7 @@ inline bool read_long(const Pieces& n, NumberParse& r) {
 template <const BinaryFormat& F>
 inline bool read_short(std::string_view text, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
-  Pieces n;
+  Pieces<> n;
   if (!read_pieces(text, n)) return false;
   const bool negative = n.negative;
   const std::uint64_t w = n.w;
@@ -559,7 +582,7 @@ template <const BinaryFormat& F>
 [[gnu::flatten]] bool read_as(std::string_view text, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
   Gathered g;
-  if (!gather(text, t.kept_digits, g)) return false;
+  if (!gather<std::conditional_t<(t.kept_digits > 19), uint128, std::uint64_t>>(text, t.kept_digits, g)) return false;
   r.length = g.length;
   r.special = false;
   r.overflow = r.underflow = false;
