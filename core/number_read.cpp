@@ -258,12 +258,6 @@ bool gather(std::string_view text, int kept, Gathered& g) {
   return true;
 }
 
-// Whether 5 divides x: 2^64 = 1 (mod 5), so the halves' residues tell,
-// in 64-bit arithmetic.
-constexpr bool multiple_of_five(uint128 x) {
-  return (static_cast<std::uint64_t>(x >> 64) % 5 + static_cast<std::uint64_t>(x) % 5) % 5 == 0;
-}
-
 constexpr int trailing_zero_bits(uint128 x) {
   const auto low = static_cast<std::uint64_t>(x);
   return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(x >> 64));
@@ -284,16 +278,12 @@ bool exact_value(uint128 digits, int e, const BinaryFormat& f) {
     if (bit_length(odd) + bit_length(power) > 128) return false;
     odd *= power;
   } else {
-    if (e < -55 || !multiple_of_five(odd)) return false;
-    const uint128 power = kExactPowersOfFive[static_cast<std::size_t>(-e)];
-    if ((odd >> 64) == 0 && (power >> 64) == 0) {
-      const auto d = static_cast<std::uint64_t>(odd), p = static_cast<std::uint64_t>(power);
-      if (d % p != 0) return false;
-      odd = d / p;
-    } else {
-      if (odd % power != 0) return false;
-      odd /= power;
-    }
+    // An integer only where 5^-e divides it: its product with 5^-e's
+    // inverse modulo 2^128 is then the quotient, and at most the limit.
+    if (e < -digit_words::kMaxPowerOfFive<uint128>) return false;
+    const digit_words::FiveInverse<uint128>& five = digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(-e)];
+    odd *= five.inverse;
+    if (odd > five.limit) return false;
   }
   return bit_length(odd) <= f.precision && twos >= f.subnormal_quantum();
 }
