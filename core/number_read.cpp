@@ -288,6 +288,16 @@ bool exact_value(uint128 digits, int e, const BinaryFormat& f) {
   return bit_length(odd) <= f.precision && twos >= f.subnormal_quantum();
 }
 
+// w x p in 256 bits; two products instead of four where w's low half is
+// zero (a number of up to 19 digits, normalised to 128 bits).
+inline fast_step_detail::Product256 multiply_normalised(uint128 w, uint128 p) {
+  if (static_cast<std::uint64_t>(w) != 0) return fast_step_detail::multiply(w, p);
+  const auto w1 = static_cast<std::uint64_t>(w >> 64);
+  const uint128 low = uint128{w1} * static_cast<std::uint64_t>(p);
+  const uint128 high = uint128{w1} * static_cast<std::uint64_t>(p >> 64) + (low >> 64);
+  return {high, low << 64};
+}
+
 /* binary128's rounding of the bracket: with W = digits x 2^a (normalised
    to 128 bits) and 5^e in [P, P + 3) x 2^pe, the value lies in [W P, W P
    + 3 W) x 2^(e + pe - a), and with truncated digits below (W + 2^a)(P +
@@ -305,7 +315,7 @@ bool round_binary128(bool negative, uint128 digits, int e, bool truncated, const
   Pow5Approximation far;
   const Pow5Approximation& p = approximate_pow5(e, far);
   const int a = 128 - bit_length(digits);
-  const fast_step_detail::Product256 x = fast_step_detail::multiply(digits << a, p.significand);
+  const fast_step_detail::Product256 x = multiply_normalised(digits << a, p.significand);
   const int q = 128 + e + p.exponent - a;
   const int length = bit_length(x.high);
   const int leading = q + length - 1;
