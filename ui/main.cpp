@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "message_text.h"
 #include "program_entry.h"
 #include "quorvex_version.h"
 
@@ -34,19 +35,20 @@ struct CommandLine {
 
   CommandLine() {
     parser.setApplicationDescription(QStringLiteral(
-        "Shows one value of an x86 numeric type (Short, Long, Float, Double or Long Double)\n"
-        "three ways at once: as hex bytes, most significant first, as the same bytes in\n"
-        "memory order, and as decimal text. Edit any of the three and press Enter; the\n"
-        "other two follow. The View menu reads the same bytes as another type."));
+        "Shows one value of an x86 numeric type (Short, Long, Float, Double or\n"
+        "Long Double) three ways at once: as hex bytes, most significant first, as the\n"
+        "same bytes in memory order, and as decimal text. Edit any of the three and\n"
+        "press Enter; the other two follow. The View menu reads the same bytes as\n"
+        "another type."));
     parser.addOption(help);
     parser.addOption(version);
   }
 };
 
 // Whether the whole text reached the stream (standard output may be a full
-// disk or a closed pipe).
+// disk or a closed pipe).  Text from the command line in it is escaped.
 bool print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
+  const QByteArray bytes = quorvex::ui::message_bytes(text);
   return std::fwrite(bytes.constData(), 1, bytes.size(), stream) == static_cast<std::size_t>(bytes.size()) &&
          std::fflush(stream) == 0;
 }
@@ -121,11 +123,22 @@ QByteArray display_name() {
 
 void start_up_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "quorvex: cannot open display: %s\n", display_name().constData());
+    const QByteArray line = quorvex::ui::message_bytes(QByteArrayView("quorvex: cannot open display: " + display_name() + "\n"));
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
     std::_Exit(1);
   }
   if (held_messages) held_messages->append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+// Qt's messages once the program runs, which may name what came from the
+// environment or the command line, escaped as the program's own.
+void escaped_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  const QString shown = QString::fromUtf8(quorvex::ui::message_bytes(text));
+  if (previous_handler)
+    previous_handler(type, context, shown);
+  else
+    std::fprintf(stderr, "%s\n", shown.toUtf8().constData());
 }
 
 QString version_text() {
@@ -166,14 +179,11 @@ int main(int argc, char* argv[]) {
   held_messages = &held;
   previous_handler = qInstallMessageHandler(start_up_message);
   QApplication application(argc, argv);
-  qInstallMessageHandler(previous_handler);
+  qInstallMessageHandler(escaped_message);
   held_messages = nullptr;
   for (const HeldMessage& message : held) {
     const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-    if (previous_handler)
-      previous_handler(message.type, context, message.text);
-    else
-      std::fprintf(stderr, "%s\n", qPrintable(message.text));
+    escaped_message(message.type, context, message.text);
   }
   // Ties the window to the desktop file, for its name and icon in the task list.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEX_APP_ID));

@@ -34,3 +34,13 @@ execute_process(COMMAND ${no_display} ${QUORVEX} --version OUTPUT_FILE /dev/full
 if(NOT status STREQUAL 2 OR NOT err MATCHES "^quorvex: cannot write to standard output: [^\n]+\n$")
   message(SEND_ERROR "quorvex --version >/dev/full: status ${status}, expected 2\n--- stderr:\n${err}---")
 endif()
+
+# The help fits a terminal of 80 columns: no line is wider than 79.
+execute_process(COMMAND ${no_display} ${QUORVEX} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+string(REPLACE "\n" ";" help_lines "${help}")
+foreach(line IN LISTS help_lines)
+  string(LENGTH "${line}" width)
+  if(width GREATER 79)
+    message(SEND_ERROR "quorvex --help: a line of ${width} columns:\n${line}")
+  endif()
+endforeach()
