@@ -41,6 +41,9 @@ struct FileIdentity {
 };
 // The identity of `fd` when it is a regular file.
 std::optional<FileIdentity> regular_file_identity(int fd);
+// The identity of `fd` whatever it is (a pipe, a device too); none for a
+// closed descriptor.
+std::optional<FileIdentity> identity_of(int fd);
 
 class Input {
  public:

@@ -1,6 +1,7 @@
 #include "stream_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "options.h"
@@ -13,7 +14,11 @@ bool StreamSession::open(const char* file) {
     name_ = "standard input";
   } else {
     name_ = quoted(file);  // a hostile name must not drive the terminal
-    if (const int error = file_.open(file); error != 0) {
+    // A name for a standard stream that was closed (/dev/stdin) opens its
+    // stand-in: it cannot be read, as the closed stream could not.
+    int error = file_.open(file);
+    if (error == 0 && env_.closed_standard_streams.stands_in(file_.fd())) error = EBADF;
+    if (error != 0) {
       message(name_ + ": " + error_text(error), kExitTrouble);
       return false;
     }

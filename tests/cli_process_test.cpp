@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -41,6 +42,7 @@ struct Start {
   bool error_on_terminal = false;
   unsigned short columns = 80;  // of that terminal
   rlim_t address_space = 0;     // RLIMIT_AS in bytes; 0: none
+  std::vector<int> closed = {};  // standard descriptors closed before the program starts
 };
 
 struct Child {
@@ -78,6 +80,7 @@ Child start(const Start& s) {
     dup2(s.pipe_input ? in[0] : file_fd >= 0 ? file_fd : null_fd, STDIN_FILENO);
     dup2(s.output_fd >= 0 ? s.output_fd : out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    for (const int fd : s.closed) close(fd);
     for (const int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(signo, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -127,6 +130,32 @@ int finish(Child& c, std::string* out = nullptr, std::string* err = nullptr) {
   drain_err.join();
   int status = 0;
   waitpid(c.pid, &status, 0);
+  for (const int fd : {c.out, c.err})
+    if (fd >= 0) close(fd);
+  return status;
+}
+
+// The same, but a program that has not ended `limit` after it started to
+// be waited for is killed: nullopt then.
+std::optional<int> finish_within(Child& c, Clock::duration limit, std::string* out = nullptr,
+                                 std::string* err = nullptr) {
+  if (c.in >= 0) close(c.in);
+  const auto to_end = [](const std::string&) { return false; };
+  std::string ignored_out, ignored_err;
+  std::thread drain_err([&] {
+    if (c.err >= 0) read_until(c.err, err != nullptr ? *err : ignored_err, to_end, limit);
+  });
+  if (c.out >= 0) read_until(c.out, out != nullptr ? *out : ignored_out, to_end, limit);
+  drain_err.join();
+  std::optional<int> status;
+  for (const Clock::time_point deadline = Clock::now() + limit; !status && Clock::now() < deadline;) {
+    int s = 0;
+    if (waitpid(c.pid, &s, WNOHANG) == c.pid) status = s; else std::this_thread::sleep_for(10ms);
+  }
+  if (!status) {
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, nullptr, 0);
+  }
   for (const int fd : {c.out, c.err})
     if (fd >= 0) close(fd);
   return status;
@@ -198,6 +227,73 @@ TEST(CoProcess, AnswersWhileTheInputStaysOpen) {
   EXPECT_EQ(out, "00000008\t" + hex_of(0.1) + "\t0.1\n");
   const int dump_status = finish(d);
   EXPECT_TRUE(WIFEXITED(dump_status) && WEXITSTATUS(dump_status) == 0) << dump_status;
+}
+
+// Standard descriptors closed before the start, in every combination and
+// under every action: the program's own descriptors never take their
+// numbers.  A closed standard input reads as an error (a message naming
+// it, status 2), also by the name /dev/stdin; a closed standard output is
+// a failed write (status 2); a closed standard error loses the messages
+// and nothing else.  Each case is held against the run with all three
+// open.
+TEST(ClosedStandardStreams, ReadAndWrittenAsClosed) {
+  const quorvex::test::TempFile doubles(bytes_of(1.5) + bytes_of(0.1));
+  const quorvex::test::TempFile lines("1.5\n1.2.3\n-0.25\n");  // the second is rejected: a message
+  struct Action {
+    std::vector<std::string> args;
+    const quorvex::test::TempFile* input = nullptr;  // standard input; nullptr: none read
+    std::string input_name = "standard input";       // as a read error names it
+    std::string told_first = "";                      // on standard error before the first write
+  };
+  const std::vector<Action> actions{
+      {.args = {"-v", "1.5"}},
+      {.args = {"-t", "float", "-x", "3f 80 00 00", "--explain"}},
+      {.args = {"-t", "short", "-x", "41"}, .told_first = "You wrongly entered...: 41\n"},
+      {.args = {"--help"}},
+      {.args = {"--version"}},
+      {.args = {"--list-types"}},
+      {.args = {"dump"}, .input = &doubles},
+      {.args = {"dump", "-"}, .input = &doubles},
+      {.args = {"dump", "/dev/stdin"}, .input = &doubles, .input_name = "'/dev/stdin'"},
+      {.args = {"dump", doubles.path()}},
+      {.args = {"encode"}, .input = &lines},
+      {.args = {"encode", "--ieee"}, .input = &lines},
+      {.args = {"encode", "--raw"}, .input = &lines},
+      {.args = {"encode", lines.path()}},
+  };
+  const std::vector<std::vector<int>> closed_sets{{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}, {0, 1, 2}};
+  for (const Action& a : actions) {
+    const std::string input = a.input != nullptr ? a.input->path() : "";
+    Child all_open = start({.args = a.args, .input_file = input});
+    std::string open_out, open_err;
+    const std::optional<int> open_status = finish_within(all_open, 10s, &open_out, &open_err);
+    ASSERT_TRUE(open_status && WIFEXITED(*open_status)) << a.args[0];
+    ASSERT_FALSE(open_out.empty()) << a.args[0];
+    for (const std::vector<int>& closed : closed_sets) {
+      const auto is_closed = [&](int fd) { return std::find(closed.begin(), closed.end(), fd) != closed.end(); };
+      int status = WEXITSTATUS(*open_status);
+      std::string out = open_out, err = open_err;
+      if (a.input != nullptr && is_closed(0)) {
+        status = 2;
+        out.clear();
+        err = "quorvex-cli: " + a.input_name + ": Bad file descriptor\n";
+      } else if (is_closed(1)) {
+        status = 2;
+        err = a.told_first + "quorvex-cli: write error: Bad file descriptor\n";
+      }
+      if (is_closed(1)) out.clear();
+      if (is_closed(2)) err.clear();
+      std::string what = a.args[0] + (a.args.size() > 1 ? " " + a.args[1] : "") + ", closed:";
+      for (const int fd : closed) what += " " + std::to_string(fd);
+      Child c = start({.args = a.args, .input_file = input, .closed = closed});
+      std::string got_out, got_err;
+      const std::optional<int> got = finish_within(c, 5s, &got_out, &got_err);
+      ASSERT_TRUE(got.has_value()) << what << ": still running after 5 s";
+      EXPECT_TRUE(WIFEXITED(*got) && WEXITSTATUS(*got) == status) << what << ": status " << *got;
+      EXPECT_EQ(got_out, out) << what;
+      EXPECT_EQ(got_err, err) << what;
+    }
+  }
 }
 
 // The three signals end the program by themselves (so the shell sees 130,
