@@ -46,8 +46,8 @@ void print_message(const CliEnvironment& env, std::string_view text);
 std::string shown_text(std::string_view text, bool on_terminal);
 
 // Writes `text` on standard output.  Returns 0, or kExitTrouble after a
-// message when the write failed; a closed pipe (EPIPE) stops quietly and
-// counts as success.
+// message when the write failed; a closed pipe (EPIPE), or a write given up
+// after a stop signal, stops quietly and counts as success.
 int write_standard_output(const CliEnvironment& env, std::string_view text);
 // The same for a write that has already failed with `error` (0: none).
 int report_write_error(const CliEnvironment& env, int error);

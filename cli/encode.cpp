@@ -175,6 +175,7 @@ int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
   const EncodeRequest& request = std::get<EncodeRequest>(parsed);
 
   StreamSession session(env);
+  if (request.raw) session.values_of(static_cast<std::size_t>(type_mode_info(request.mode)->bytes));
   if (!session.open(request.file)) return session.finish();
   LineSplitter splitter(session.input(), session.read_buffer());
 

@@ -41,7 +41,7 @@ bool StreamSession::write(std::string_view text) {
   if (stopped_) return false;
   if (text.empty()) return true;
   if (env_.standard_output_is_terminal && progress_) progress_->clear();  // the line would sit amid the output
-  if (const int error = env_.standard_output.write(text); error != 0) {
+  if (const int error = env_.standard_output.write_records(text, record_size_); error != 0) {
     stopped_ = true;
     if (progress_) progress_->clear();
     status_ = std::max(status_, report_write_error(env_, error));

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -331,6 +333,102 @@ TEST(Signals, EndByTheSignalAfterWholeLines) {
       offset += 2;
     }
     EXPECT_GT(count, 10'000u);
+  }
+}
+
+// Standard output a pipe that nobody reads and that is full, the program
+// blocked writing: one SIGINT, SIGTERM or SIGHUP ends it all the same, by
+// that signal, and what it left in the pipe is whole lines (whole values
+// with --raw).
+TEST(Signals, OneEndsTheProgramWhenNobodyReads) {
+  std::string many;
+  for (int i = 0; i < 200'000; ++i) many += std::to_string(i) + ".5\n";
+  const quorvex::test::TempFile lines(many);
+  // Every digit of random binary128 encodings: lines of thousands of
+  // bytes, longer than a pipe takes whole in one write.
+  std::mt19937_64 random(5);
+  std::string wide;
+  for (int i = 0; i < 600; ++i)
+    for (int k = 0; k < 16; ++k) wide += static_cast<char>(random());
+  const quorvex::test::TempFile wide_values(wide);
+  const std::vector<std::string> exact_args{"dump", "-t", "binary128", "--value=exact", wide_values.path()};
+  Child whole = start({.args = exact_args});
+  std::string exact_text;
+  ASSERT_EQ(finish(whole, &exact_text), 0);
+  std::vector<std::string> exact_lines;
+  for (std::size_t begin = 0, end; (end = exact_text.find('\n', begin)) != std::string::npos; begin = end + 1)
+    exact_lines.push_back(exact_text.substr(begin, end + 1 - begin));
+  ASSERT_GT(std::count_if(exact_lines.begin(), exact_lines.end(), [](const std::string& l) { return l.size() > 4096; }),
+            150);
+  struct Case {
+    std::vector<std::string> args;
+    std::function<std::string(int)> record;  // the output's record i
+  };
+  const std::vector<Case> cases{
+      {{"dump", "-t", "short", "/dev/zero"},
+       [](int i) {
+         char offset[16];
+         std::snprintf(offset, sizeof offset, "%08x", 2 * i);
+         return std::string(offset) + "\t00 00\t0\n";
+       }},
+      {{"encode", lines.path()}, [](int i) { return hex_of(i + 0.5) + "\n"; }},
+      {{"encode", "--raw", lines.path()}, [](int i) { return bytes_of(i + 0.5); }},
+      {exact_args, [&](int i) { return exact_lines.at(static_cast<std::size_t>(i)); }},
+  };
+  // Each case with each signal, all at once: a run waits for its pipe to
+  // fill and for the program to end.
+  struct Run {
+    const Case* c;
+    int signo;
+    std::string what;
+    int queued = 0;
+    std::optional<int> status = {};
+    std::string out = {}, err = {};
+  };
+  std::vector<Run> runs;
+  for (const Case& c : cases)
+    for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+      std::string what;
+      for (const std::string& a : c.args) what += a + " ";
+      runs.push_back({&c, signo, what + "signal " + std::to_string(signo)});
+    }
+  std::vector<std::thread> threads;
+  for (Run& r : runs)
+    threads.emplace_back([&r] {
+      Child child = start({.args = r.c->args});
+      // Full: the bytes in it stay the same for a while.
+      Clock::time_point since = Clock::now();
+      for (int before = -1; Clock::now() - since < 10s;) {
+        std::this_thread::sleep_for(5ms);
+        ioctl(child.out, FIONREAD, &r.queued);
+        if (r.queued != before) since = Clock::now();
+        before = r.queued;
+        if (r.queued > 0 && Clock::now() - since > 200ms) break;
+      }
+      kill(child.pid, r.signo);
+      for (const Clock::time_point deadline = Clock::now() + 10s; !r.status && Clock::now() < deadline;) {
+        int s = 0;
+        if (waitpid(child.pid, &s, WNOHANG) == child.pid) r.status = s; else std::this_thread::sleep_for(5ms);
+      }
+      if (!r.status) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+      }
+      read_until(child.out, r.out, [](const std::string&) { return false; }, 5s);
+      read_until(child.err, r.err, [](const std::string&) { return false; }, 5s);
+      close(child.out);
+      close(child.err);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const Run& r : runs) {
+    EXPECT_GT(r.queued, 4096) << r.what << ": the pipe never filled";
+    ASSERT_TRUE(r.status.has_value()) << r.what << ": still running 10 s after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*r.status) && WTERMSIG(*r.status) == r.signo) << r.what << ": " << *r.status;
+    EXPECT_EQ(r.err, "") << r.what;
+    std::string records;
+    for (int i = 0; records.size() < r.out.size(); ++i) records += r.c->record(i);
+    EXPECT_EQ(r.out.size(), records.size()) << r.what << ": not whole records";
+    EXPECT_EQ(r.out, records.substr(0, r.out.size())) << r.what;
   }
 }
 
