@@ -40,7 +40,8 @@ constexpr std::string_view kHelpStart =
     "      --strict          refuse a -v text that the type does not hold as\n"
     "                        written: read in part (12abc) or not at all (abc),\n"
     "                        out of range (-t short -v 70000), flushed to zero\n"
-    "                        (1e-310) or overflowing to infinity (1e400)\n"
+    "                        (1e-310), overflowing to infinity (1e400), or an\n"
+    "                        infinity where the type has none (float8-e4m3fn)\n"
     "      --json            print one JSON object instead of the lines:\n"
     "                        {\"hex\":\"3f f8 00 00 00 00 00 00\",\"swapped\":...,\n"
     "                        \"value\":\"1.5\",\"type\":\"Double\"}; with --explain also\n"
@@ -89,7 +90,8 @@ constexpr std::string_view kHelpStart =
     "                        --ieee --raw gives the bytes back\n"
     "      --strict          also reject a line with anything but white space\n"
     "                        around its number (12abc), with no number (abc), out\n"
-    "                        of range, flushed to zero or overflowing to infinity\n"
+    "                        of range, flushed to zero, overflowing to infinity,\n"
+    "                        or an infinity where the type has none\n"
     "\n";
 
 constexpr std::string_view kHelpEnd =

@@ -84,6 +84,7 @@ std::optional<std::string> strict_reason(std::string_view text, const TypeModeIn
     length = p.length;
     if (p.overflow) beyond = info.format->specials == Specials::NanOnly ? "overflow to NaN" : "overflow to infinity";
     if (p.underflow) beyond = "underflow to zero";
+    if (p.infinity && !info.format->has_infinity()) beyond = std::string(info.label) + " has no infinity";
   }
   if (length == 0) return "no number";
   if (!blank(text.substr(length))) return "more than a number";

@@ -57,6 +57,8 @@ struct BinaryFormat {
   // stored), and the bit that makes a NaN quiet.
   constexpr std::uint64_t infinity_significand() const { return explicit_integer_bit ? integer_bit() : 0; }
   constexpr std::uint64_t quiet_bit() const { return std::uint64_t{1} << (precision - 2); }
+  // Whether the format holds infinities (E4M3FN holds none).
+  constexpr bool has_infinity() const { return specials == Specials::Ieee; }
 };
 
 // IEEE 754 single: 24-bit significand, 8-bit exponent field: 2^-126 to 2^127.
@@ -88,7 +90,7 @@ inline constexpr BinaryFormat kFloat8E4M3FnFormat{4, 4, false, Specials::NanOnly
 inline constexpr BinaryFormat kBinary128Format{113, 15, false};
 
 static_assert(kFloat8E4M3FnFormat.bias() == 7 && kFloat8E4M3FnFormat.max_exponent == 8 &&
-              kFloat8E4M3FnFormat.min_exponent == -6);
+              kFloat8E4M3FnFormat.min_exponent == -6 && !kFloat8E4M3FnFormat.has_infinity());
 static_assert(kBinary16Format.subnormal_quantum() == -24 && kBinary128Format.subnormal_quantum() == -16494);
 
 enum class ValueClass { Zero, Finite, Infinity, NaN };

@@ -232,6 +232,7 @@ NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
     case ScannedNumber::NaN:
     case ScannedNumber::Infinity:
       r.special = true;
+      r.infinity = n.kind == ScannedNumber::Infinity;
       r.exact = true;
       r.value.negative = n.negative;
       r.value.kind = n.kind == ScannedNumber::NaN || f.specials == Specials::NanOnly ? ValueClass::NaN

@@ -28,6 +28,7 @@ struct NumberParse {
   bool underflow = false;   // a nonzero finite text gave a zero
   bool exact = false;       // the value equals the text's exact value
   bool special = false;     // the text was inf, infinity or nan
+  bool infinity = false;    // the text was inf or infinity (E4M3FN stores its NaN for it)
 };
 
 // Leading white space (space, \t \n \v \f \r), an optional sign, then

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "type_mode.h"
 
 #if defined(QUORVEX_HAVE_QUADMATH)
 #include <quadmath.h>
@@ -94,6 +95,11 @@ TEST(Strict, RefusesWhatTheTypeDoesNotHoldAsWritten) {
            Case{"binary16", "", "no number"},
            Case{"float8-e4m3fn", "470", "overflow to NaN"},  // no infinity beyond 448
            Case{"float8-e4m3fn", "464", nullptr},             // a tie that goes to 448
+           Case{"float8-e4m3fn", "inf", "Float8 E4M3FN has no infinity"},
+           Case{"float8-e4m3fn", "-Infinity", "Float8 E4M3FN has no infinity"},
+           Case{"float8-e4m3fn", "infx", "more than a number"},
+           Case{"float8-e4m3fn", "-nan", nullptr},
+           Case{"float8-e5m2", "-inf", nullptr},
            Case{"binary128", "1e5000", "overflow to infinity"},
        }) {
     const CliRun strict = test::run_with({"-t", c.type, "-v", c.text, "--strict"});
@@ -115,6 +121,39 @@ TEST(Strict, RefusesWhatTheTypeDoesNotHoldAsWritten) {
     EXPECT_EQ(encoded.status, 1);
     EXPECT_EQ(encoded.err, "quorvex-cli: line 2: " + std::string(c.reason) + ": " + c.text + "\n");
   }
+}
+
+// An infinity written as text, in any spelling, is refused by --strict in
+// every type that holds none (where -v inf without --strict stores an
+// encoding that is no infinity) and taken in every type that holds one;
+// so is encode --strict's line.  A NaN is taken in every float type.
+TEST(Strict, AnInfinityOnlyWhereTheTypeHoldsOne) {
+  int with = 0, without = 0;
+  for (const TypeModeInfo& info : kAllTypeModes) {
+    if (info.format == nullptr) continue;
+    const std::string type(info.command_name);
+    const std::string explained = test::run_with({"-t", type, "-v", "inf", "--explain"}).out;
+    const bool holds_infinity = explained.find("\nClass: infinity\n") != std::string::npos;
+    ++(holds_infinity ? with : without);
+    for (const std::string text : {"inf", "-inf", "INFINITY", "+Infinity", " -iNf "}) {
+      const CliRun strict = test::run_with({"-t", type, "-v", text, "--strict"});
+      const CliRun encoded = test::run_with({"encode", "--strict", "-t", type}, RunSetup{text + "\n"});
+      if (holds_infinity) {
+        EXPECT_EQ(strict.status, 0) << type << " " << text << ": " << strict.err;
+        EXPECT_EQ(encoded.status, 0) << type << " " << text << ": " << encoded.err;
+        continue;
+      }
+      const std::string reason = std::string(info.label) + " has no infinity";
+      EXPECT_EQ(strict.status, 1) << type << " " << text;
+      EXPECT_EQ(strict.err, "quorvex-cli: -v " + text + ": " + reason + "\n");
+      EXPECT_EQ(encoded.status, 1) << type << " " << text;
+      EXPECT_EQ(encoded.err, "quorvex-cli: line 1: " + reason + ": " + text + "\n");
+      EXPECT_EQ(encoded.out, "");
+    }
+    EXPECT_EQ(test::run_with({"-t", type, "-v", "nan", "--strict"}).status, 0) << type;
+  }
+  EXPECT_GT(with, 0);
+  EXPECT_GT(without, 0);
 }
 
 // Each text is read up to 256 characters for the types beyond the five,
