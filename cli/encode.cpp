@@ -173,6 +173,11 @@ int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
   const Parsed<EncodeRequest> parsed = parse_encode(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
   const EncodeRequest& request = std::get<EncodeRequest>(parsed);
+  // Raw bytes would drive a terminal (27 91 50 74 clears it): refused, as
+  // gzip refuses to write compressed data there, unless standard output
+  // is redirected.
+  if (request.raw && env.standard_output_is_terminal)
+    return usage_error(env, "--raw: binary output not written to a terminal (redirect standard output)");
 
   StreamSession session(env);
   if (request.raw) session.values_of(static_cast<std::size_t>(type_mode_info(request.mode)->bytes));

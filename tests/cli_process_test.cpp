@@ -42,6 +42,7 @@ struct Start {
   std::string input_file = {};  // standard input from this file instead
   int output_fd = -1;           // standard output to this descriptor; -1: a pipe
   bool error_on_terminal = false;
+  bool output_on_terminal = false;  // standard output on that terminal too
   unsigned short columns = 80;  // of that terminal
   rlim_t address_space = 0;     // RLIMIT_AS in bytes; 0: none
   std::vector<int> closed = {};  // standard descriptors closed before the program starts
@@ -63,7 +64,7 @@ Child start(const Start& s) {
 
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   if (s.pipe_input && pipe2(in, O_CLOEXEC) != 0) std::abort();
-  if (s.output_fd < 0 && pipe2(out, O_CLOEXEC) != 0) std::abort();
+  if (s.output_fd < 0 && !s.output_on_terminal && pipe2(out, O_CLOEXEC) != 0) std::abort();
   if (s.error_on_terminal) {
     winsize size{};
     size.ws_row = 24;
@@ -80,7 +81,7 @@ Child start(const Start& s) {
   const pid_t pid = fork();
   if (pid == 0) {  // only async-signal-safe calls until exec
     dup2(s.pipe_input ? in[0] : file_fd >= 0 ? file_fd : null_fd, STDIN_FILENO);
-    dup2(s.output_fd >= 0 ? s.output_fd : out[1], STDOUT_FILENO);
+    dup2(s.output_fd >= 0 ? s.output_fd : s.output_on_terminal ? err[1] : out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (const int fd : s.closed) close(fd);
     for (const int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(signo, SIG_DFL);
@@ -490,6 +491,34 @@ TEST(Signals, EraseTheProgressLine) {
   const quorvex::test::Screen s = quorvex::test::replay(r.terminal, 60);
   EXPECT_GE(s.drawn, 1u);
   EXPECT_EQ(s.rows, std::vector<std::string>{""}) << r.terminal;
+}
+
+// encode --raw does not write its bytes on a terminal (they would drive
+// it): a message and status 2, and the input is not read; redirected, the
+// same command writes them.
+TEST(Terminal, RawBytesAreNotWrittenToIt) {
+  const std::string refusal = "quorvex-cli: --raw: binary output not written to a terminal (redirect standard output)\r\n"
+                              "Try 'quorvex-cli --help' for more information.\r\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"encode", "--raw"},
+                                               {"encode", "-t", "uint8", "--raw"}, {"encode", "--raw", "--ieee", "-"}}) {
+    Child c = start({.args = args, .pipe_input = true, .error_on_terminal = true, .output_on_terminal = true});
+    put(c.in, "27\n91\n50\n74\n");
+    std::string terminal;
+    const std::optional<int> status = finish_within(c, 10s, nullptr, &terminal);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+    EXPECT_EQ(terminal, refusal) << args[1];
+    EXPECT_EQ(terminal.find('\x1b'), std::string::npos);
+  }
+  // Into a pipe: the bytes, and the message on the terminal is none.
+  Child piped = start({.args = {"encode", "-t", "uint8", "--raw"}, .pipe_input = true, .error_on_terminal = true});
+  put(piped.in, "27\n91\n50\n74\n");
+  std::string out, terminal;
+  const std::optional<int> status = finish_within(piped, 10s, &out, &terminal);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_EQ(out, "\x1b[2J");
+  EXPECT_EQ(terminal, "");
 }
 
 // `dump x >> x` would grow for as long as it reads.
