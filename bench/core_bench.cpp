@@ -51,33 +51,33 @@ const char* operation_name(Operation op) {
   return "";
 }
 
-const char* mode_name(TypeMode mode) {
-  switch (mode) {
-    case TypeMode::Short: return "Short";
-    case TypeMode::Long: return "Long";
-    case TypeMode::Float: return "Float";
-    case TypeMode::Double: return "Double";
-    case TypeMode::LongDouble: return "LongDouble";
+const char* mode_name(const TypeMode& mode) {
+  switch (mode.flag) {
+    case TypeMode::Short.flag: return "Short";
+    case TypeMode::Long.flag: return "Long";
+    case TypeMode::Float.flag: return "Float";
+    case TypeMode::Double.flag: return "Double";
+    case TypeMode::LongDouble.flag: return "LongDouble";
   }
   return "";
 }
-int mode_bytes(TypeMode mode) { return type_mode_info(mode)->bytes; }
+int mode_bytes(const TypeMode& mode) { return mode.bytes; }
 
 // The C library function that each pair's second half times.
-std::string host_function(Operation op, TypeMode mode) {
+std::string host_function(Operation op, const TypeMode& mode) {
   if (op == Operation::CommitValue) {
-    switch (mode) {
-      case TypeMode::Short: case TypeMode::Long: return "strtol";
-      case TypeMode::Float: return "strtod, to float";
-      case TypeMode::Double: return "strtod";
-      case TypeMode::LongDouble: return "strtold";
+    switch (mode.flag) {
+      case TypeMode::Short.flag: case TypeMode::Long.flag: return "strtol";
+      case TypeMode::Float.flag: return "strtod, to float";
+      case TypeMode::Double.flag: return "strtod";
+      case TypeMode::LongDouble.flag: return "strtold";
     }
   }
-  switch (mode) {
-    case TypeMode::Short: case TypeMode::Long: return "snprintf %d";
-    case TypeMode::Float: return "snprintf %.8e";
-    case TypeMode::Double: return "snprintf %.15e";
-    case TypeMode::LongDouble:
+  switch (mode.flag) {
+    case TypeMode::Short.flag: case TypeMode::Long.flag: return "snprintf %d";
+    case TypeMode::Float.flag: return "snprintf %.8e";
+    case TypeMode::Double.flag: return "snprintf %.15e";
+    case TypeMode::LongDouble.flag:
       return op == Operation::Select ? "(long double), snprintf %-.20Lg" : "snprintf %Lg";
   }
   return "";
@@ -110,19 +110,19 @@ T host_value(const ValueStore& store) {
 }
 
 // The C library's decimal text of the stored value, as the operation shows it.
-void host_format(benchmark::State& state, Operation op, TypeMode mode, const ValueStore& store) {
+void host_format(benchmark::State& state, Operation op, const TypeMode& mode, const ValueStore& store) {
   char buf[64];
   for (auto _ : state) {
     ValueStore bytes = store;
     benchmark::DoNotOptimize(bytes);
-    switch (mode) {
-      case TypeMode::Short: std::snprintf(buf, sizeof buf, "%d", host_value<std::int16_t>(bytes)); break;
-      case TypeMode::Long: std::snprintf(buf, sizeof buf, "%d", host_value<std::int32_t>(bytes)); break;
-      case TypeMode::Float:
+    switch (mode.flag) {
+      case TypeMode::Short.flag: std::snprintf(buf, sizeof buf, "%d", host_value<std::int16_t>(bytes)); break;
+      case TypeMode::Long.flag: std::snprintf(buf, sizeof buf, "%d", host_value<std::int32_t>(bytes)); break;
+      case TypeMode::Float.flag:
         std::snprintf(buf, sizeof buf, "%.*e", 8, static_cast<double>(host_value<float>(bytes)));
         break;
-      case TypeMode::Double: std::snprintf(buf, sizeof buf, "%.*e", 15, host_value<double>(bytes)); break;
-      case TypeMode::LongDouble:
+      case TypeMode::Double.flag: std::snprintf(buf, sizeof buf, "%.*e", 15, host_value<double>(bytes)); break;
+      case TypeMode::LongDouble.flag:
         if (op == Operation::Select)  // selection widens the stored Double first
           std::snprintf(buf, sizeof buf, "%-.20Lg", static_cast<long double>(host_value<double>(bytes)));
         else
@@ -135,19 +135,19 @@ void host_format(benchmark::State& state, Operation op, TypeMode mode, const Val
 }
 
 // The core's decimal text of the stored value, as the operation shows it.
-void core_format(benchmark::State& state, Operation op, TypeMode mode, const ValueStore& store) {
+void core_format(benchmark::State& state, Operation op, const TypeMode& mode, const ValueStore& store) {
   for (auto _ : state) {
     ValueStore bytes = store;
     benchmark::DoNotOptimize(bytes);
     FieldText text;
-    switch (mode) {
-      case TypeMode::Short: text = format_integer(static_cast<std::int16_t>(read_le(bytes, 2)), 10); break;
-      case TypeMode::Long: text = format_integer(static_cast<std::int32_t>(read_le(bytes, 4)), 10); break;
-      case TypeMode::Float:
+    switch (mode.flag) {
+      case TypeMode::Short.flag: text = format_integer(static_cast<std::int16_t>(read_le(bytes, 2)), 10); break;
+      case TypeMode::Long.flag: text = format_integer(static_cast<std::int32_t>(read_le(bytes, 4)), 10); break;
+      case TypeMode::Float.flag:
         text = format_significant_digits(widen_float(static_cast<std::uint32_t>(read_le(bytes, 4))), 9);
         break;
-      case TypeMode::Double: text = format_significant_digits(read_le(bytes, 8), 16); break;
-      case TypeMode::LongDouble:
+      case TypeMode::Double.flag: text = format_significant_digits(read_le(bytes, 8), 16); break;
+      case TypeMode::LongDouble.flag:
         if (op == Operation::Select)
           text = format_long_double(widen_double(read_le(bytes, 8)), 20);
         else
@@ -159,34 +159,34 @@ void core_format(benchmark::State& state, Operation op, TypeMode mode, const Val
 }
 
 // The core's reading of a Value field text.
-void core_parse(benchmark::State& state, TypeMode mode, std::string_view text) {
+void core_parse(benchmark::State& state, const TypeMode& mode, std::string_view text) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
-    switch (mode) {
-      case TypeMode::Short: case TypeMode::Long: benchmark::DoNotOptimize(integer_conversion(text)); break;
-      case TypeMode::Float: benchmark::DoNotOptimize(float_narrowing(double_conversion(text))); break;
-      case TypeMode::Double: benchmark::DoNotOptimize(double_conversion(text)); break;
-      case TypeMode::LongDouble: benchmark::DoNotOptimize(extended_conversion(text)); break;
+    switch (mode.flag) {
+      case TypeMode::Short.flag: case TypeMode::Long.flag: benchmark::DoNotOptimize(integer_conversion(text)); break;
+      case TypeMode::Float.flag: benchmark::DoNotOptimize(float_narrowing(double_conversion(text))); break;
+      case TypeMode::Double.flag: benchmark::DoNotOptimize(double_conversion(text)); break;
+      case TypeMode::LongDouble.flag: benchmark::DoNotOptimize(extended_conversion(text)); break;
     }
   }
 }
 
 // The C library's reading of a Value field text.
-void host_parse(benchmark::State& state, TypeMode mode, const char* text) {
+void host_parse(benchmark::State& state, const TypeMode& mode, const char* text) {
   char* end = nullptr;
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
-    switch (mode) {
-      case TypeMode::Short: case TypeMode::Long: benchmark::DoNotOptimize(std::strtol(text, &end, 10)); break;
-      case TypeMode::Float: benchmark::DoNotOptimize(static_cast<float>(std::strtod(text, &end))); break;
-      case TypeMode::Double: benchmark::DoNotOptimize(std::strtod(text, &end)); break;
-      case TypeMode::LongDouble: benchmark::DoNotOptimize(std::strtold(text, &end)); break;
+    switch (mode.flag) {
+      case TypeMode::Short.flag: case TypeMode::Long.flag: benchmark::DoNotOptimize(std::strtol(text, &end, 10)); break;
+      case TypeMode::Float.flag: benchmark::DoNotOptimize(static_cast<float>(std::strtod(text, &end))); break;
+      case TypeMode::Double.flag: benchmark::DoNotOptimize(std::strtod(text, &end)); break;
+      case TypeMode::LongDouble.flag: benchmark::DoNotOptimize(std::strtold(text, &end)); break;
     }
     benchmark::DoNotOptimize(end);
   }
 }
 
-void core_select(benchmark::State& state, TypeMode mode, ValueStore start) {
+void core_select(benchmark::State& state, const TypeMode& mode, ValueStore start) {
   for (auto _ : state) {
     ValueStore store = start;
     TypeMode current = TypeMode::Double;
@@ -195,7 +195,7 @@ void core_select(benchmark::State& state, TypeMode mode, ValueStore start) {
   }
 }
 
-void core_commit(benchmark::State& state, TypeMode mode, FieldId field, std::string text) {
+void core_commit(benchmark::State& state, const TypeMode& mode, FieldId field, std::string text) {
   const ValueStore start = initial_store();
   ValueStore probe = start;
   if (commit(probe, mode, field, text).error) {
@@ -215,7 +215,7 @@ struct Pair {
 };
 std::map<std::string, Pair> g_pairs;  // by "<operation>/<mode>/<case>"
 
-void register_pair(Operation op, TypeMode mode, const char* case_name, auto core, auto convert, auto host) {
+void register_pair(Operation op, const TypeMode& mode, const char* case_name, auto core, auto convert, auto host) {
   const std::string key = std::string(operation_name(op)) + "/" + mode_name(mode) + "/" + case_name;
   g_pairs[key] = {op, mode};
   benchmark::RegisterBenchmark(("quorvex/" + key).c_str(), core)->Unit(benchmark::kNanosecond);
@@ -228,7 +228,7 @@ void register_all() {
     const ValueStore store = store_of(c);
     std::vector<TypeMode> selected{c.mode};
     if (c.mode == TypeMode::Double) selected.push_back(TypeMode::LongDouble);
-    for (TypeMode mode : selected) {
+    for (const TypeMode& mode : selected) {
       if (mode == TypeMode::LongDouble && c.mode == TypeMode::LongDouble) continue;
       register_pair(Operation::Select, mode, c.name,
                     [=](benchmark::State& s) { core_select(s, mode, store); },

@@ -96,7 +96,7 @@ std::string with_article(std::string_view name) {
 }
 
 // The shortest or hex text of the value in `store`, if it has one.
-std::optional<FieldText> lossless_of(const ValueStore& store, TypeMode mode, ValueColumn column) {
+std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mode, ValueColumn column) {
   return column == ValueColumn::Shortest ? shortest_text(store, mode) : hex_float_text(store, mode);
 }
 
@@ -113,9 +113,9 @@ std::optional<ValueStore> canonical_encoding(const ValueStore& store, bool negat
 
 // The value column's text when it is not the Value field's: `exact` holds
 // it when it is an exact decimal text.
-std::string_view lossless_text(const ValueStore& store, TypeMode mode, ValueColumn column, FieldText& text,
+std::string_view lossless_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,
                                ExactDecimalBuffer& exact) {
-  if (type_mode_info(mode)->format == nullptr) {
+  if (mode.is_integer()) {
     text = value_text(store, mode, LongDoubleText::Selection);  // the integer in decimal
     return text.view();
   }
@@ -186,12 +186,12 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
 
-  const TypeModeInfo& info = *type_mode_info(request.mode);
+  const TypeMode& info = request.mode;
   request.layout.size = info.bytes;
   request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
   if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
     return UsageError{"stride " + std::to_string(request.layout.stride) + " is less than the " +
-                      std::to_string(info.bytes) + " bytes of " + with_article(type_mode_name(request.mode))};
+                      std::to_string(info.bytes) + " bytes of " + with_article(request.mode.command_name)};
   return request;
 }
 
@@ -202,7 +202,7 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
       std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " left over at offset ";
       append_hex(text, reader.left_over_offset(), 8);
       text += ", fewer than the " + std::to_string(request.layout.size) + " bytes of " +
-              with_article(type_mode_name(request.mode));
+              with_article(request.mode.command_name);
       session.message(text, kExitRejected);
       break;
     }
@@ -220,20 +220,20 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 
 }  // namespace
 
-std::size_t max_dump_line(TypeMode mode, const DumpFormat& format) {
-  const TypeModeInfo& info = *type_mode_info(mode);
+std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
+  const TypeMode& info = mode;
   // The longest value text: a field's, or for --value=exact an exact decimal's.
   const std::size_t value =
-      info.format != nullptr && format.value == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
+      !info.is_integer() && format.value == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
   const auto hex = static_cast<std::size_t>(3 * info.bytes - 1);
   if (format.json)  // {"offset":N,"hex":"..","value":"..","class":".."} and the LF; no text needs escapes
     return 2 + 9 + 20 + 8 + hex + 12 + value + 12 + kMaxClassName + 2;
   return 16 + 1 + hex + 1 + value + 1 + kMaxClassName + 1;
 }
 
-void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, TypeMode mode,
+void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
-  const FieldText hex = format_reversed(store, type_mode_info(mode)->bytes);
+  const FieldText hex = format_reversed(store, mode.bytes);
   FieldText text;
   const std::string_view value = format.value == ValueColumn::View
                                      ? (text = value_text(store, mode, LongDoubleText::Selection)).view()

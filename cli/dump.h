@@ -46,11 +46,11 @@ struct DumpFormat {
 };
 
 // The longest line append_dump_line writes for `mode` in `format`.
-std::size_t max_dump_line(TypeMode mode, const DumpFormat& format);
+std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format);
 
 // Appends the dump line of the value in `store` read in `mode`; `exact`
 // is scratch room for the exact decimal text.
-void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, TypeMode mode,
+void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact);
 
 }  // namespace quorvex

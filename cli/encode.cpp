@@ -101,7 +101,7 @@ struct EncodeSlot {
       return;
     }
     if (r.raw) {
-      const auto n = static_cast<std::size_t>(type_mode_info(r.mode)->bytes);
+      const auto n = static_cast<std::size_t>(r.mode.bytes);
       out.append({reinterpret_cast<const char*>(store.bytes.data()), n});
       return;
     }
@@ -148,7 +148,7 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
     }
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
-  if (request.rules.ieee || type_mode_info(request.mode)->rules == TextRules::Ieee) request.limit = kMaxIeeeText;
+  if (request.rules.ieee || request.mode.rules == TextRules::Ieee) request.limit = kMaxIeeeText;
   return request;
 }
 
@@ -180,7 +180,7 @@ int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
     return usage_error(env, "--raw: binary output not written to a terminal (redirect standard output)");
 
   StreamSession session(env);
-  if (request.raw) session.values_of(static_cast<std::size_t>(type_mode_info(request.mode)->bytes));
+  if (request.raw) session.values_of(static_cast<std::size_t>(request.mode.bytes));
   if (!session.open(request.file)) return session.finish();
   LineSplitter splitter(session.input(), session.read_buffer());
 

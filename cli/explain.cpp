@@ -8,7 +8,7 @@
 
 namespace quorvex {
 
-std::vector<ExplainLine> explain_lines(const ValueStore& store, TypeMode mode,
+std::vector<ExplainLine> explain_lines(const ValueStore& store, const TypeMode& mode,
                                        std::optional<std::string_view> committed_value) {
   std::vector<ExplainLine> lines;
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
@@ -41,7 +41,7 @@ std::vector<ExplainLine> explain_lines(const ValueStore& store, TypeMode mode,
   return lines;
 }
 
-std::string explain_text(const ValueStore& store, TypeMode mode, std::optional<std::string_view> committed_value) {
+std::string explain_text(const ValueStore& store, const TypeMode& mode, std::optional<std::string_view> committed_value) {
   std::string out;
   for (const ExplainLine& line : explain_lines(store, mode, committed_value)) {
     out += line.name;

@@ -42,11 +42,11 @@ struct ExplainLine {
 
 // The lines present, in order.  `committed_value`: the text of the Value
 // commit that was the last action, if it was one.
-std::vector<ExplainLine> explain_lines(const ValueStore& store, TypeMode mode,
+std::vector<ExplainLine> explain_lines(const ValueStore& store, const TypeMode& mode,
                                        std::optional<std::string_view> committed_value = std::nullopt);
 
 // The same as "Name: text" lines.
-std::string explain_text(const ValueStore& store, TypeMode mode,
+std::string explain_text(const ValueStore& store, const TypeMode& mode,
                          std::optional<std::string_view> committed_value = std::nullopt);
 
 }  // namespace quorvex

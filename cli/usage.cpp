@@ -114,9 +114,9 @@ constexpr std::string_view kHelpEnd =
 // What a type is, from its row: "2 bytes, two's complement",
 // "4 bytes, binary float of 1+8+23 bits" (sign, exponent and significand
 // fields as stored).
-std::string type_description(const TypeModeInfo& info) {
+std::string type_description(const TypeMode& info) {
   std::string text = std::to_string(info.bytes) + (info.bytes == 1 ? " byte, " : " bytes, ");
-  if (info.format == nullptr) return text + (info.is_signed ? "two's complement" : "unsigned");
+  if (info.is_integer()) return text + (info.is_signed ? "two's complement" : "unsigned");
   const BinaryFormat& f = *info.format;
   text += f.explicit_integer_bit ? "x87 extended of 1+" : "binary float of 1+";
   text += std::to_string(f.exponent_bits) + "+" + std::to_string(f.stored_bits()) + " bits";
@@ -129,13 +129,13 @@ std::string type_description(const TypeModeInfo& info) {
 std::string types_help() {
   std::string text = "Types (T): size, the bits of the sign, exponent and significand fields, and\n"
                      "the Hex text of an example:\n";
-  for (const TypeModeInfo& info : kAllTypeModes) {
+  for (const TypeMode& info : kAllTypeModes) {
     std::string names = "  " + std::string(info.command_name);
     if (!info.alias.empty()) names += ", " + std::string(info.alias);
-    const std::string_view example = info.format != nullptr ? "1.5" : info.is_signed ? "-2" : "200";
+    const std::string_view example = !info.is_integer() ? "1.5" : info.is_signed ? "-2" : "200";
     ValueStore store;
     TypeMode mode = kInitialTypeMode;
-    select_type_mode(store, mode, info.mode);
+    select_type_mode(store, mode, info);
     std::string hex;
     for (const FieldUpdate& u : commit(store, mode, FieldId::Value, example).updates)
       if (u.field == FieldId::Hex) hex = u.text.view();

@@ -18,9 +18,9 @@ bool blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return is_white_space(c); });
 }
 
-int bits_of(const TypeModeInfo& info) { return 8 * info.bytes; }
+int bits_of(const TypeMode& info) { return 8 * info.bytes; }
 
-std::string out_of_range(const TypeModeInfo& info) {
+std::string out_of_range(const TypeMode& info) {
   return "out of range for " + std::string(info.label) + " (" + integer_range_text(info) + ")";
 }
 
@@ -61,9 +61,9 @@ DecimalShape decimal_shape(std::string_view number) {
 
 // Why --strict refuses `text`, read by the dialog's rules of the five or by
 // the C reading (`ieee`), leaving `after` in the store; none if it takes it.
-std::optional<std::string> strict_reason(std::string_view text, const TypeModeInfo& info, bool ieee,
+std::optional<std::string> strict_reason(std::string_view text, const TypeMode& info, bool ieee,
                                          const ValueStore& after) {
-  const bool integer = info.format == nullptr;
+  const bool integer = info.is_integer();
   std::size_t length = 0;
   std::optional<std::string> beyond;  // a reason about the value, once the text is one number
   if (integer && !ieee) {
@@ -76,7 +76,7 @@ std::optional<std::string> strict_reason(std::string_view text, const TypeModeIn
   } else if (!ieee) {
     length = decimal_number_length(text);
     const DecimalShape shape = decimal_shape(text.substr(0, length));
-    const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(after, info.mode);
+    const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(after, info);
     if (anatomy && anatomy->encoding_class == EncodingClass::Zero && shape.nonzero) beyond = "flushed to zero";
     if (anatomy && anatomy->encoding_class == EncodingClass::Infinity && shape.finite) beyond = "overflow to infinity";
   } else {
@@ -94,8 +94,8 @@ std::optional<std::string> strict_reason(std::string_view text, const TypeModeIn
 // --ieee for the five: the whole text as one number read as strtod reads
 // it (an integer type's: decimal or 0x hex digits, in range), stored in
 // the type's encoding.  False, and the store unchanged, for anything else.
-bool store_ieee_reading(ValueStore& store, const TypeModeInfo& info, std::string_view text) {
-  if (info.format == nullptr) {
+bool store_ieee_reading(ValueStore& store, const TypeMode& info, std::string_view text) {
+  if (info.is_integer()) {
     const IntegerParse p = parse_integer(text, bits_of(info), info.is_signed);
     if (p.length == 0 || !blank(text.substr(p.length)) || p.out_of_range) return false;
     write_le(store, info.bytes, p.bits);
@@ -109,7 +109,7 @@ bool store_ieee_reading(ValueStore& store, const TypeModeInfo& info, std::string
 
 }  // namespace
 
-std::string integer_range_text(const TypeModeInfo& info) {
+std::string integer_range_text(const TypeMode& info) {
   const int bits = bits_of(info);
   if (!info.is_signed) {
     const std::uint64_t max = bits == 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
@@ -119,8 +119,8 @@ std::string integer_range_text(const TypeModeInfo& info) {
   return "-" + std::to_string(magnitude) + " to " + std::to_string(magnitude - 1);
 }
 
-ValueEntry enter_value(ValueStore& store, TypeMode mode, std::string_view text, ValueRules rules) {
-  const TypeModeInfo& info = *type_mode_info(mode);
+ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules) {
+  const TypeMode& info = mode;
   const bool ieee = rules.ieee || info.rules == TextRules::Ieee;
   ValueStore trial = store;
   ValueEntry entry;

@@ -37,9 +37,9 @@ struct ValueEntry {
 
 // Commits `text` into the Value field of `store` in `mode` by `rules`; the
 // store is unchanged when the text is refused.
-ValueEntry enter_value(ValueStore& store, TypeMode mode, std::string_view text, ValueRules rules);
+ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules);
 
 // "-32768 to 32767": an integer type's range.
-std::string integer_range_text(const TypeModeInfo& info);
+std::string integer_range_text(const TypeMode& info);
 
 }  // namespace quorvex

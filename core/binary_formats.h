@@ -59,6 +59,8 @@ struct BinaryFormat {
   constexpr std::uint64_t quiet_bit() const { return std::uint64_t{1} << (precision - 2); }
   // Whether the format holds infinities (E4M3FN holds none).
   constexpr bool has_infinity() const { return specials == Specials::Ieee; }
+
+  friend constexpr bool operator==(const BinaryFormat&, const BinaryFormat&) = default;
 };
 
 // IEEE 754 single: 24-bit significand, 8-bit exponent field: 2^-126 to 2^127.

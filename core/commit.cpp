@@ -19,7 +19,7 @@ namespace {
 
 // The decimal text of an integer type's n bytes: two's complement when
 // signed, with "-" only for a negative value.
-FieldText integer_text(const ValueStore& store, const TypeModeInfo& info) {
+FieldText integer_text(const ValueStore& store, const TypeMode& info) {
   const int bits = 8 * info.bytes;
   std::uint64_t magnitude = read_le(store, info.bytes);
   const bool negative = info.is_signed && (magnitude >> (bits - 1) & 1) != 0;
@@ -38,10 +38,8 @@ FieldText integer_text(const ValueStore& store, const TypeModeInfo& info) {
 
 // The Value text of an Ieee floating type: the shortest decimal that
 // reads back to the same bits, in the layout of Python's repr; "inf",
-// "-inf", and "nan" for every NaN.  One function for each format, so that
-// the decoding is compiled for its constants.
-template <const BinaryFormat& f>
-FieldText ieee_float_text(const ValueStore& store) {
+// "-inf", and "nan" for every NaN.
+inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
   const WideValue v = decode_wide(unpack_wide(read_wide(store, encoding_bits(f) / 8), f), f);
   FieldText out;
   if (v.kind == ValueClass::NaN)
@@ -55,53 +53,68 @@ FieldText ieee_float_text(const ValueStore& store) {
   return out;
 }
 
+// The same compiled for the constants of one format, for the built-in ones.
+template <const BinaryFormat& f>
+FieldText float_text_of(const ValueStore& store) {
+  return float_text(store, f);
+}
+
+struct FormatText {
+  const BinaryFormat& format;
+  FieldText (*text)(const ValueStore&);
+};
+constexpr FormatText kFormatTexts[] = {
+    {kBinary16Format, float_text_of<kBinary16Format>},     {kBFloat16Format, float_text_of<kBFloat16Format>},
+    {kFloat8E5M2Format, float_text_of<kFloat8E5M2Format>}, {kFloat8E4M3FnFormat, float_text_of<kFloat8E4M3FnFormat>},
+    {kBinary128Format, float_text_of<kBinary128Format>},
+};
+
 }  // namespace
 
-FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText which) {
-  switch (mode) {
-    case TypeMode::Short:
-      return format_integer(static_cast<std::int16_t>(read_le(store, 2)), 10);
-    case TypeMode::Long:
-      return format_integer(static_cast<std::int32_t>(read_le(store, 4)), 10);
-    case TypeMode::Float:
-      return format_significant_digits(widen_float(static_cast<std::uint32_t>(read_le(store, 4))), 9);
-    case TypeMode::Double:
-      return format_significant_digits(read_le(store, 8), 16);
-    case TypeMode::LongDouble:
-      return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
-    case TypeMode::Binary16: return ieee_float_text<kBinary16Format>(store);
-    case TypeMode::BFloat16: return ieee_float_text<kBFloat16Format>(store);
-    case TypeMode::Float8E5M2: return ieee_float_text<kFloat8E5M2Format>(store);
-    case TypeMode::Float8E4M3Fn: return ieee_float_text<kFloat8E4M3FnFormat>(store);
-    case TypeMode::Binary128: return ieee_float_text<kBinary128Format>(store);
-    default:
-      break;
+FieldText value_text(const ValueStore& store, const TypeMode& mode, LongDoubleText which) {
+  if (mode.rules == TextRules::Dialog) {
+    switch (mode.flag) {
+      case TypeMode::Short.flag:
+        return format_integer(static_cast<std::int16_t>(read_le(store, 2)), 10);
+      case TypeMode::Long.flag:
+        return format_integer(static_cast<std::int32_t>(read_le(store, 4)), 10);
+      case TypeMode::Float.flag:
+        return format_significant_digits(widen_float(static_cast<std::uint32_t>(read_le(store, 4))), 9);
+      case TypeMode::Double.flag:
+        return format_significant_digits(read_le(store, 8), 16);
+      case TypeMode::LongDouble.flag:
+        return format_long_double(read_extended(store), which == LongDoubleText::Selection ? 20 : 6);
+      default:
+        return {};
+    }
   }
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr || info->format != nullptr) return {};  // every floating type is above
-  return integer_text(store, *info);
+  if (mode.is_integer()) return integer_text(store, mode);
+  for (const FormatText& row : kFormatTexts)
+    if (row.format == *mode.format) return row.text(store);
+  return float_text(store, *mode.format);
 }
 
 namespace {
 
-void store_value_text(ValueStore& store, TypeMode mode, std::string_view text) {
-  switch (mode) {
-    case TypeMode::Short:
+// A Value commit of one of the five dialog types, after the pre-check.
+void store_value_text(ValueStore& store, const TypeMode& mode, std::string_view text) {
+  switch (mode.flag) {
+    case TypeMode::Short.flag:
       write_le(store, 2, static_cast<std::uint32_t>(integer_conversion(text)));
       break;
-    case TypeMode::Long:
+    case TypeMode::Long.flag:
       write_le(store, 4, static_cast<std::uint32_t>(integer_conversion(text)));
       break;
-    case TypeMode::Float:
+    case TypeMode::Float.flag:
       write_le(store, 4, float_narrowing(double_conversion(text)));
       break;
-    case TypeMode::Double:
+    case TypeMode::Double.flag:
       write_le(store, 8, double_conversion(text));
       break;
-    case TypeMode::LongDouble:
+    case TypeMode::LongDouble.flag:
       write_extended(store, extended_conversion(text));
       break;
-    default:  // the Ieee types: store_ieee_value_text
+    default:
       break;
   }
 }
@@ -116,9 +129,9 @@ bool only_white_space_from(std::string_view text, std::size_t length) {
 // A Value commit of an Ieee type: the whole text must be one number, with
 // optional white space around it; every digit counts.  False, and nothing
 // stored, for any other text and for an integer out of the type's range.
-bool store_ieee_value_text(ValueStore& store, const TypeModeInfo& info, std::string_view text) {
+bool store_ieee_value_text(ValueStore& store, const TypeMode& info, std::string_view text) {
   const int n = info.bytes;
-  if (info.format == nullptr) {
+  if (info.is_integer()) {
     const IntegerParse r = parse_integer(text, 8 * n, info.is_signed);
     if (r.length == 0 || r.out_of_range || !only_white_space_from(text, r.length)) return false;
     write_le(store, n, r.bits);
@@ -154,7 +167,7 @@ std::string_view as_read(std::string_view text, std::size_t limit) {
 }
 
 // The three fields rewritten from the store, Value first.
-void rewrite_all(Outcome& out, const ValueStore& store, TypeMode mode, int n, LongDoubleText which) {
+void rewrite_all(Outcome& out, const ValueStore& store, const TypeMode& mode, int n, LongDoubleText which) {
   out.updates.push_back({FieldId::Value, value_text(store, mode, which)});
   append_memory_order(out.updates.add(FieldId::Swapped), store, n);
   append_reversed(out.updates.add(FieldId::Hex), store, n);
@@ -169,26 +182,22 @@ Outcome initial_refresh(const ValueStore& store) {
   return out;
 }
 
-Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected) {
+Outcome select_type_mode(ValueStore& store, TypeMode& mode, const TypeMode& selected) {
   Outcome out;
-  const TypeModeInfo* info = type_mode_info(selected);
-  if (info == nullptr) return out;
-  out.limits = TextLimits{info->hex_limit, info->hex_limit, info->value_limit};
+  out.limits = TextLimits{selected.hex_limit, selected.hex_limit, selected.value_limit};
   if (selected == TypeMode::LongDouble) widen_store_to_long_double(store);
-  rewrite_all(out, store, selected, info->bytes, LongDoubleText::Selection);
-  out.label = info->label;
   mode = selected;
+  rewrite_all(out, store, mode, mode.bytes, LongDoubleText::Selection);
+  out.label = mode.label.view();
   return out;
 }
 
-Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view raw_text) {
+Outcome commit(ValueStore& store, const TypeMode& mode, FieldId field, std::string_view raw_text) {
   Outcome out;
   out.focus = field;
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr) return out;
-  const bool ieee = info->rules == TextRules::Ieee;
+  const bool ieee = mode.rules == TextRules::Ieee;
   const std::string_view text = as_read(raw_text, ieee ? static_cast<std::size_t>(kMaxIeeeText) : kMaxFieldText);
-  const int n = info->bytes;
+  const int n = mode.bytes;
 
   if (field == FieldId::Hex || field == FieldId::Swapped) {
     const bool valid = field == FieldId::Hex ? parse_reversed(text, n, store) : parse_memory_order(text, n, store);
@@ -201,7 +210,7 @@ Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view
   }
   if (field != FieldId::Value) return out;
 
-  if (ieee ? !store_ieee_value_text(store, *info, text) : !pre_check(text)) {
+  if (ieee ? !store_ieee_value_text(store, mode, text) : !pre_check(text)) {
     out.error = FieldText(text);
     return out;
   }

@@ -110,7 +110,7 @@ enum class LongDoubleText { Selection, HexCommit };
 // The Ieee float types show the shortest text that reads back to the same
 // bits, as Python's repr lays it out, or "inf", "-inf", "nan" (every NaN);
 // the integer types their decimal value.
-FieldText value_text(const ValueStore& store, TypeMode mode, LongDoubleText which);
+FieldText value_text(const ValueStore& store, const TypeMode& mode, LongDoubleText which);
 
 // The initial store and type mode: the Double e.
 inline constexpr TypeMode kInitialTypeMode = TypeMode::Double;
@@ -121,9 +121,9 @@ Outcome initial_refresh(const ValueStore& store);
 
 // Sets `mode` to `selected` (widening the store first when Long Double is
 // selected; every other type reads the same bytes) and rewrites all three
-// fields, the limits and the label.  An int that is not one of the type
-// modes of kAllTypeModes changes nothing and yields nothing.
-Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected);
+// fields, the limits and the label (a view of mode.label, good while
+// `mode` holds that type).
+Outcome select_type_mode(ValueStore& store, TypeMode& mode, const TypeMode& selected);
 
 // Checks `text` as typed into `field`, stores the value it denotes in the
 // current type mode and rewrites the other fields; or reports it and changes
@@ -136,6 +136,6 @@ Outcome select_type_mode(ValueStore& store, TypeMode& mode, TypeMode selected);
 // type's with parse_integer, decimal or 0x hex, in range):
 //   Binary16 "0.1" stores 2e 66;  "65520" stores 7c 00 (infinity);
 //   UInt8 "256", "-1", "1x" and "" are rejected.
-Outcome commit(ValueStore& store, TypeMode mode, FieldId field, std::string_view text);
+Outcome commit(ValueStore& store, const TypeMode& mode, FieldId field, std::string_view text);
 
 }  // namespace quorvex

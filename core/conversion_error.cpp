@@ -204,11 +204,10 @@ FieldText difference_text(bool negative, const Scaled& difference) {
 
 }  // namespace
 
-std::optional<FieldText> conversion_error_text(const ValueStore& store, TypeMode mode, std::string_view value_text) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr || info->format == nullptr) return std::nullopt;
-  const BinaryFormat& f = *info->format;
-  const std::size_t length = info->rules == TextRules::Dialog ? decimal_number_length(value_text)
+std::optional<FieldText> conversion_error_text(const ValueStore& store, const TypeMode& mode, std::string_view value_text) {
+  if (mode.is_integer()) return std::nullopt;
+  const BinaryFormat& f = *mode.format;
+  const std::size_t length = mode.rules == TextRules::Dialog ? decimal_number_length(value_text)
                                                                : parse_number(value_text, f).length;
   const ScannedNumber n = number_scan::scan_number(value_text.substr(0, length));
   if (n.kind == ScannedNumber::None || n.kind == ScannedNumber::NaN) return std::nullopt;
@@ -228,7 +227,7 @@ std::optional<FieldText> conversion_error_text(const ValueStore& store, TypeMode
   const bool stored_zero = s.kind == ValueClass::Zero;
   if (text_zero && stored_zero) return FieldText("0 (exact)");
   if (!text_zero && !stored_zero && s.negative != n.negative) return std::nullopt;
-  const bool dialog = info->rules == TextRules::Dialog;
+  const bool dialog = mode.rules == TextRules::Dialog;
 
   // A zero stored for a nonzero text: the difference is minus the text's
   // value, its digits read straight from the text when its exponent is

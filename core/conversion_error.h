@@ -34,6 +34,6 @@ namespace quorvex {
 // "overflow to infinity" when a finite text stored an infinity ("overflow
 // to NaN" for E4M3FN).  None for integer modes, for a text with no number,
 // for a NaN text, and for a store that does not hold what the text gives.
-std::optional<FieldText> conversion_error_text(const ValueStore& store, TypeMode mode, std::string_view value_text);
+std::optional<FieldText> conversion_error_text(const ValueStore& store, const TypeMode& mode, std::string_view value_text);
 
 }  // namespace quorvex

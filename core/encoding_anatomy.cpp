@@ -16,7 +16,6 @@ namespace {
 // A floating type's fields, from its format descriptor: sign bit on top,
 // then the biased exponent field, then the stored significand field.
 struct FloatLayout {
-  TypeMode mode;
   const BinaryFormat& format;
   int bytes;                 // n: the store bytes of the encoding
   bool dialog_type;          // Float, Double, Long Double: the x87 default NaN has its note
@@ -37,19 +36,18 @@ struct FloatLayout {
 
 constexpr std::string_view kAllOnesExponent = "infinity or NaN";
 
-// The layout of a floating type mode, from its row of kAllTypeModes; none
-// for the integer types and for an int that is not a type mode.
-std::optional<FloatLayout> float_layout(TypeMode mode) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr || info->format == nullptr) return std::nullopt;
-  const bool extended = info->format == &kExtendedFormat;
-  return FloatLayout{mode, *info->format, info->bytes, info->rules == TextRules::Dialog,
+// The layout of a floating type mode (its format lives in `mode`); none
+// for the integer types.
+std::optional<FloatLayout> float_layout(const TypeMode& mode) {
+  if (mode.is_integer()) return std::nullopt;
+  const bool extended = *mode.format == kExtendedFormat;
+  return FloatLayout{*mode.format, mode.bytes, mode.rules == TextRules::Dialog,
                      extended ? "zero or denormal" : "zero or subnormal"};
 }
 
 // The layout of the widest format, for the capacity checks below.
-constexpr FloatLayout kBinary128Layout{TypeMode::Binary128, kBinary128Format, 16, false, "zero or subnormal"};
-constexpr FloatLayout kExtendedLayout{TypeMode::LongDouble, kExtendedFormat, 10, true, "zero or denormal"};
+constexpr FloatLayout kBinary128Layout{kBinary128Format, 16, false, "zero or subnormal"};
+constexpr FloatLayout kExtendedLayout{kExtendedFormat, 10, true, "zero or denormal"};
 
 constexpr uint128 low_bits(int count) { return count >= 128 ? ~uint128{0} : (uint128{1} << count) - 1; }
 
@@ -97,7 +95,7 @@ struct IntegerValue {
   std::uint64_t magnitude;
 };
 
-IntegerValue integer_value(const ValueStore& store, const TypeModeInfo& info) {
+IntegerValue integer_value(const ValueStore& store, const TypeMode& info) {
   const int bits = 8 * info.bytes;
   const std::uint64_t raw = read_le(store, info.bytes);
   if (!info.is_signed || (raw >> (bits - 1) & 1) == 0) return {false, raw};
@@ -107,11 +105,9 @@ IntegerValue integer_value(const ValueStore& store, const TypeModeInfo& info) {
 
 // The value the bits denote, as sign and significand x 2^exponent; the
 // integers with exponent 0.
-std::optional<WideValue> value_of(const ValueStore& store, TypeMode mode) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr) return std::nullopt;
-  if (info->format == nullptr) {
-    const IntegerValue v = integer_value(store, *info);
+std::optional<WideValue> value_of(const ValueStore& store, const TypeMode& mode) {
+  if (mode.is_integer()) {
+    const IntegerValue v = integer_value(store, mode);
     return WideValue{v.negative, v.magnitude == 0 ? ValueClass::Zero : ValueClass::Finite, v.magnitude, 0};
   }
   const std::optional<FloatLayout> f = float_layout(mode);
@@ -290,7 +286,7 @@ void write_rank(ValueStore& store, const Rank& r, const FloatLayout& f) {
 
 // An integer type's neighbour: Short and Long wrap around modulo 2^(8 n),
 // the others stop at the ends of their range.
-std::optional<ValueStore> integer_neighbour(const ValueStore& store, const TypeModeInfo& info, StepDirection direction) {
+std::optional<ValueStore> integer_neighbour(const ValueStore& store, const TypeMode& info, StepDirection direction) {
   const int bits = 8 * info.bytes;
   const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
   const std::uint64_t raw = read_le(store, info.bytes);
@@ -315,11 +311,9 @@ const EncodingClassInfo& encoding_class_info(EncodingClass encoding_class) {
   return kEncodingClasses[0];  // not reached: the table lists every class
 }
 
-std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, TypeMode mode) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr) return std::nullopt;
-  if (info->format == nullptr) {
-    const bool sign = integer_value(store, *info).negative;
+std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, const TypeMode& mode) {
+  if (mode.is_integer()) {
+    const bool sign = integer_value(store, mode).negative;
     return EncodingAnatomy{EncodingClass::Integer, encoding_class_info(EncodingClass::Integer).name, "", sign, {}};
   }
   const FloatLayout f = *float_layout(mode);
@@ -361,7 +355,7 @@ FieldText significand_text(const EncodingFields& fields) {
   return out;
 }
 
-std::optional<std::string_view> exact_decimal(const ValueStore& store, TypeMode mode, ExactDecimalBuffer& buffer) {
+std::optional<std::string_view> exact_decimal(const ValueStore& store, const TypeMode& mode, ExactDecimalBuffer& buffer) {
   const std::optional<WideValue> v = value_of(store, mode);
   if (!v || v->kind == ValueClass::Infinity || v->kind == ValueClass::NaN) return std::nullopt;
   char* const begin = buffer.data();
@@ -386,10 +380,8 @@ std::optional<std::string_view> exact_decimal(const ValueStore& store, TypeMode 
   return std::string_view(begin, static_cast<std::size_t>(p - begin));
 }
 
-std::optional<ValueStore> neighbour(const ValueStore& store, TypeMode mode, StepDirection direction) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr) return std::nullopt;
-  if (info->format == nullptr) return integer_neighbour(store, *info, direction);
+std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
+  if (mode.is_integer()) return integer_neighbour(store, mode, direction);
   const FloatLayout f = *float_layout(mode);
   const std::optional<Rank> rank = rank_of(*value_of(store, mode), f);
   if (!rank) return std::nullopt;
@@ -400,10 +392,10 @@ std::optional<ValueStore> neighbour(const ValueStore& store, TypeMode mode, Step
   return next;
 }
 
-std::optional<FieldText> neighbour_hex_text(const ValueStore& store, TypeMode mode, StepDirection direction) {
+std::optional<FieldText> neighbour_hex_text(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
   const std::optional<ValueStore> next = neighbour(store, mode, direction);
   if (!next) return std::nullopt;
-  return format_reversed(*next, type_mode_info(mode)->bytes);
+  return format_reversed(*next, mode.bytes);
 }
 
 }  // namespace quorvex

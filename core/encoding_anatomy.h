@@ -17,8 +17,7 @@
 //   normal 00 01 80 00 00 00 00 00 00 00, whose neighbours it has).
 //
 // Everything is computed from the bits with exact integer arithmetic and
-// without the heap; the mode must be one of the type modes of
-// kAllTypeModes (any other int yields nothing).
+// without the heap.
 #pragma once
 
 #include <array>
@@ -116,7 +115,7 @@ struct EncodingAnatomy {
   std::optional<EncodingFields> fields;  // none for the integer types
 };
 
-std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, TypeMode mode);
+std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, const TypeMode& mode);
 
 // The exponent field padded to its digits, then the unbiased value or the
 // reserved word in parentheses: "3fb (-4)", "7ff (infinity or NaN)",
@@ -139,7 +138,7 @@ using ExactDecimalBuffer = std::array<char, kMaxExactDecimal>;
 // the NaN classes.
 //   Short ff ff -> "-1";  Float 3f 80 00 01 -> "1.00000011920928955078125";
 //   Double 80 00 00 00 00 00 00 00 -> "-0";  Double 43 30 00 00 00 00 00 00 -> "4503599627370496"
-std::optional<std::string_view> exact_decimal(const ValueStore& store, TypeMode mode,
+std::optional<std::string_view> exact_decimal(const ValueStore& store, const TypeMode& mode,
                                               ExactDecimalBuffer& buffer);
 
 enum class StepDirection { Up, Down };
@@ -156,11 +155,11 @@ enum class StepDirection { Up, Down };
 // value they denote.  None for the NaN classes, pseudo-infinity, pseudo-NaN
 // and the outward step of an infinity.  E4M3FN, with no infinities, has
 // none above its largest finite value 448 and none below -448.
-std::optional<ValueStore> neighbour(const ValueStore& store, TypeMode mode, StepDirection direction);
+std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction);
 
 // The neighbour's Hex text, as the Hex field writes it:
 //   Double 7f ef ff ff ff ff ff ff, Up -> "7f f0 00 00 00 00 00 00"
-std::optional<FieldText> neighbour_hex_text(const ValueStore& store, TypeMode mode,
+std::optional<FieldText> neighbour_hex_text(const ValueStore& store, const TypeMode& mode,
                                             StepDirection direction);
 
 }  // namespace quorvex

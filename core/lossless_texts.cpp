@@ -10,11 +10,10 @@ namespace {
 
 // The value of a zero, subnormal, denormal or normal encoding in the
 // mode's bytes; none for every other encoding and for the integer modes.
-std::optional<WideValue> lossless_value(const ValueStore& store, TypeMode mode, const BinaryFormat*& format) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  if (info == nullptr || info->format == nullptr) return std::nullopt;
-  const BinaryFormat& f = *info->format;
-  const WideFields fields = unpack_wide(read_wide(store, info->bytes), f);
+std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode& mode, const BinaryFormat*& format) {
+  if (mode.is_integer()) return std::nullopt;
+  const BinaryFormat& f = *mode.format;
+  const WideFields fields = unpack_wide(read_wide(store, mode.bytes), f);
   if (f.explicit_integer_bit) {
     // The 80-bit encodings no arithmetic produces: a set integer bit under
     // the zero exponent (pseudo-denormal), a clear one under any other
@@ -30,7 +29,7 @@ std::optional<WideValue> lossless_value(const ValueStore& store, TypeMode mode, 
 
 }  // namespace
 
-std::optional<FieldText> shortest_text(const ValueStore& store, TypeMode mode) {
+std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
   const BinaryFormat* f = nullptr;
   const std::optional<WideValue> v = lossless_value(store, mode, f);
   if (!v) return std::nullopt;
@@ -42,7 +41,7 @@ std::optional<FieldText> shortest_text(const ValueStore& store, TypeMode mode) {
   return out;
 }
 
-std::optional<FieldText> hex_float_text(const ValueStore& store, TypeMode mode) {
+std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
   const BinaryFormat* f = nullptr;
   const std::optional<WideValue> v = lossless_value(store, mode, f);
   if (!v) return std::nullopt;

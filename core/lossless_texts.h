@@ -19,8 +19,8 @@ namespace quorvex {
 // zero, denormal and normal encodings: the pseudo-denormals, unnormals,
 // pseudo-zeros, pseudo-infinities and pseudo-NaNs have none) and every
 // Ieee float type (zero, subnormal and normal encodings).  None for the
-// integer types, infinities, NaNs, and an int that is not a type mode.
-std::optional<FieldText> shortest_text(const ValueStore& store, TypeMode mode);  // append_repr's layout
-std::optional<FieldText> hex_float_text(const ValueStore& store, TypeMode mode);  // append_hex_float's
+// integer types, infinities and NaNs.
+std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode);  // append_repr's layout
+std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode);  // append_hex_float's
 
 }  // namespace quorvex

@@ -1,8 +1,12 @@
-// The five type modes: which built-in type the leading bytes of the value
-// store are read as, with everything the dialog needs to know about each.
+// The types the leading bytes of the value store can be read as: each one
+// a value of TypeMode, a row of everything the front ends need to know
+// about it.  The five of the dialog's View menu come first; a type read
+// from a command line is as much a TypeMode as a row of the table.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -11,89 +15,123 @@
 
 namespace quorvex {
 
-// The flag values of the five dialog types are fixed by the program's
-// menu protocol: 4 is unused, so they run 2, 8, 16, 32, 64.  The types
-// only quorvex-cli offers take the next free bits.
-enum class TypeMode : int {
-  Short = 2,
-  Long = 8,
-  Float = 16,
-  Double = 32,
-  LongDouble = 64,
-  Int8 = 1 << 7,
-  UInt8 = 1 << 8,
-  UInt16 = 1 << 9,
-  UInt32 = 1 << 10,
-  Int64 = 1 << 11,
-  UInt64 = 1 << 12,
-  Binary16 = 1 << 13,
-  BFloat16 = 1 << 14,
-  Float8E5M2 = 1 << 15,
-  Float8E4M3Fn = 1 << 16,
-  Binary128 = 1 << 17,
-};
-
 // How a type's texts are read and written: with the dialog's rules (kept
 // digits, flushing, wrap-around: the five), or with the IEEE and C
 // conventions (every digit, gradual underflow, range checks: the rest).
 enum class TextRules { Dialog, Ieee };
 
-struct TypeModeInfo {
-  TypeMode mode;
-  std::string_view label;         // type label text and View menu item text
-  int bytes;                      // n: leading store bytes the type covers
-  int menu_item;                  // View menu command id; 0 for none
-  int hex_limit;                  // text limit of the Hex and Swapped fields, 3n - 1
-  int value_limit;                // text limit of the Value field
-  std::string_view command_name;  // its name on a command line (quorvex-cli --type)
-  const BinaryFormat* format;     // a floating type's format; nullptr for integers
-  bool is_signed;                 // an integer type's: two's complement, not unsigned
+// A type's name or label, held inline so that a type made at run time
+// owns its texts as the rows of the table do.  Longer texts are cut at
+// kCapacity characters (no name of the table comes near it).
+class TypeName {
+ public:
+  static constexpr std::size_t kCapacity = 31;
+
+  constexpr TypeName() = default;
+  constexpr TypeName(const char* text) : TypeName(std::string_view(text)) {}
+  constexpr explicit TypeName(std::string_view text) {
+    for (const char c : text) {
+      if (size_ == kCapacity) break;
+      chars_[size_++] = c;
+    }
+  }
+
+  constexpr std::string_view view() const { return {chars_.data(), size_}; }
+  constexpr operator std::string_view() const { return view(); }
+  constexpr const char* data() const { return chars_.data(); }
+  constexpr std::size_t size() const { return size_; }
+  constexpr bool empty() const { return size_ == 0; }
+  friend constexpr bool operator==(const TypeName& a, const TypeName& b) { return a.view() == b.view(); }
+  friend constexpr bool operator==(const TypeName& a, std::string_view b) { return a.view() == b; }
+  friend constexpr bool operator==(const TypeName& a, const char* b) { return a.view() == b; }
+
+ private:
+  std::array<char, kCapacity + 1> chars_{};  // NUL after the text
+  std::size_t size_ = 0;
+};
+
+struct TypeMode {
+  // The dialog's type mode flag for the five of the View menu (2, 8, 16,
+  // 32, 64: 4 is unused, fixed by the program's menu protocol); 0 for
+  // every other type.
+  int flag;
+  TypeName label;                     // type label text and View menu item text
+  int bytes;                          // n: leading store bytes the type covers
+  int menu_item;                      // View menu command id; 0 for none
+  int hex_limit;                      // text limit of the Hex and Swapped fields, 3n - 1
+  int value_limit;                    // text limit of the Value field
+  TypeName command_name;              // its name on a command line (quorvex-cli --type)
+  std::optional<BinaryFormat> format;  // a floating type's format; none for integers
+  bool is_signed;                     // an integer type's: two's complement, not unsigned
   TextRules rules;
-  std::string_view alias;         // a second command name; empty for none
+  TypeName alias;                     // a second command name; empty for none
+
+  constexpr bool is_integer() const { return !format.has_value(); }
+  friend constexpr bool operator==(const TypeMode&, const TypeMode&) = default;
+
+  // The rows of kAllTypeModes by name, defined below the table.
+  static const TypeMode Short, Long, Float, Double, LongDouble;
+  static const TypeMode Int8, UInt8, UInt16, UInt32, Int64, UInt64;
+  static const TypeMode Binary16, BFloat16, Float8E5M2, Float8E4M3Fn, Binary128;
 };
 
 // Texts of the Ieee types are read up to this length.
 inline constexpr int kMaxIeeeText = 256;
 
-// Every type: the five of the View menu first, in menu order, then the
-// ones only quorvex-cli offers.
-inline constexpr std::array<TypeModeInfo, 16> kAllTypeModes{{
-    // mode                  label            n  item  hex  value        command name     format                signed  rules             alias
-    {TypeMode::Short,        "Short",         2, 113,   5,   6,           "short",         nullptr,              true,  TextRules::Dialog, ""},  // -32768
-    {TypeMode::Long,         "Long",          4, 114,  11,  11,           "long",          nullptr,              true,  TextRules::Dialog, ""},  // -2147483648
-    {TypeMode::Float,        "Float",         4, 115,  11,  16,           "float",         &kFloatFormat,        true,  TextRules::Dialog, ""},
-    {TypeMode::Double,       "Double",        8, 116,  23,  24,           "double",        &kDoubleFormat,       true,  TextRules::Dialog, ""},
-    {TypeMode::LongDouble,   "Long Double",  10, 118,  29,  29,           "long-double",   &kExtendedFormat,     true,  TextRules::Dialog, ""},
-    {TypeMode::Int8,         "Int8",          1,   0,   2,  kMaxIeeeText, "int8",          nullptr,              true,  TextRules::Ieee,   ""},
-    {TypeMode::UInt8,        "UInt8",         1,   0,   2,  kMaxIeeeText, "uint8",         nullptr,              false, TextRules::Ieee,   ""},
-    {TypeMode::UInt16,       "UInt16",        2,   0,   5,  kMaxIeeeText, "uint16",        nullptr,              false, TextRules::Ieee,   ""},
-    {TypeMode::UInt32,       "UInt32",        4,   0,  11,  kMaxIeeeText, "uint32",        nullptr,              false, TextRules::Ieee,   ""},
-    {TypeMode::Int64,        "Int64",         8,   0,  23,  kMaxIeeeText, "int64",         nullptr,              true,  TextRules::Ieee,   ""},
-    {TypeMode::UInt64,       "UInt64",        8,   0,  23,  kMaxIeeeText, "uint64",        nullptr,              false, TextRules::Ieee,   ""},
-    {TypeMode::Binary16,     "Binary16",      2,   0,   5,  kMaxIeeeText, "binary16",      &kBinary16Format,     true,  TextRules::Ieee,   "half"},
-    {TypeMode::BFloat16,     "BFloat16",      2,   0,   5,  kMaxIeeeText, "bfloat16",      &kBFloat16Format,     true,  TextRules::Ieee,   ""},
-    {TypeMode::Float8E5M2,   "Float8 E5M2",   1,   0,   2,  kMaxIeeeText, "float8-e5m2",   &kFloat8E5M2Format,   true,  TextRules::Ieee,   ""},
-    {TypeMode::Float8E4M3Fn, "Float8 E4M3FN", 1,   0,   2,  kMaxIeeeText, "float8-e4m3fn", &kFloat8E4M3FnFormat, true,  TextRules::Ieee,   ""},
-    {TypeMode::Binary128,    "Binary128",    16,   0,  47,  kMaxIeeeText, "binary128",     &kBinary128Format,    true,  TextRules::Ieee,   "quad"},
+// Every built-in type: the five of the View menu first, in menu order,
+// then the ones only quorvex-cli offers.
+inline constexpr std::array<TypeMode, 16> kAllTypeModes{{
+    // flag label            n  item  hex  value        command name     format                signed  rules             alias
+    {2,  "Short",            2, 113,   5,   6,           "short",         std::nullopt,         true,  TextRules::Dialog, ""},  // -32768
+    {8,  "Long",             4, 114,  11,  11,           "long",          std::nullopt,         true,  TextRules::Dialog, ""},  // -2147483648
+    {16, "Float",            4, 115,  11,  16,           "float",         kFloatFormat,         true,  TextRules::Dialog, ""},
+    {32, "Double",           8, 116,  23,  24,           "double",        kDoubleFormat,        true,  TextRules::Dialog, ""},
+    {64, "Long Double",     10, 118,  29,  29,           "long-double",   kExtendedFormat,      true,  TextRules::Dialog, ""},
+    {0,  "Int8",             1,   0,   2,  kMaxIeeeText, "int8",          std::nullopt,         true,  TextRules::Ieee,   ""},
+    {0,  "UInt8",            1,   0,   2,  kMaxIeeeText, "uint8",         std::nullopt,         false, TextRules::Ieee,   ""},
+    {0,  "UInt16",           2,   0,   5,  kMaxIeeeText, "uint16",        std::nullopt,         false, TextRules::Ieee,   ""},
+    {0,  "UInt32",           4,   0,  11,  kMaxIeeeText, "uint32",        std::nullopt,         false, TextRules::Ieee,   ""},
+    {0,  "Int64",            8,   0,  23,  kMaxIeeeText, "int64",         std::nullopt,         true,  TextRules::Ieee,   ""},
+    {0,  "UInt64",           8,   0,  23,  kMaxIeeeText, "uint64",        std::nullopt,         false, TextRules::Ieee,   ""},
+    {0,  "Binary16",         2,   0,   5,  kMaxIeeeText, "binary16",      kBinary16Format,      true,  TextRules::Ieee,   "half"},
+    {0,  "BFloat16",         2,   0,   5,  kMaxIeeeText, "bfloat16",      kBFloat16Format,      true,  TextRules::Ieee,   ""},
+    {0,  "Float8 E5M2",      1,   0,   2,  kMaxIeeeText, "float8-e5m2",   kFloat8E5M2Format,    true,  TextRules::Ieee,   ""},
+    {0,  "Float8 E4M3FN",    1,   0,   2,  kMaxIeeeText, "float8-e4m3fn", kFloat8E4M3FnFormat,  true,  TextRules::Ieee,   ""},
+    {0,  "Binary128",       16,   0,  47,  kMaxIeeeText, "binary128",     kBinary128Format,     true,  TextRules::Ieee,   "quad"},
 }};
 
-// The five type modes of the dialog's View menu, in menu order.
-inline constexpr std::span<const TypeModeInfo, 5> kTypeModes(kAllTypeModes.data(), 5);
-
-// The row of a type mode; nullptr for an int that is not one of the flags.
-constexpr const TypeModeInfo* type_mode_info(TypeMode mode) {
-  for (const TypeModeInfo& info : kAllTypeModes)
-    if (info.mode == mode) return &info;
-  return nullptr;
+// The row of a command name, at compile time.
+consteval const TypeMode& built_in_type(std::string_view command_name) {
+  for (const TypeMode& mode : kAllTypeModes)
+    if (mode.command_name == command_name) return mode;
+  throw "no such type";  // not a constant expression: a misspelt name does not compile
 }
 
-// The type mode whose View menu item has this command id; nullptr if none.
-const TypeModeInfo* type_mode_for_menu_item(int command_id);
+inline constexpr TypeMode TypeMode::Short = built_in_type("short");
+inline constexpr TypeMode TypeMode::Long = built_in_type("long");
+inline constexpr TypeMode TypeMode::Float = built_in_type("float");
+inline constexpr TypeMode TypeMode::Double = built_in_type("double");
+inline constexpr TypeMode TypeMode::LongDouble = built_in_type("long-double");
+inline constexpr TypeMode TypeMode::Int8 = built_in_type("int8");
+inline constexpr TypeMode TypeMode::UInt8 = built_in_type("uint8");
+inline constexpr TypeMode TypeMode::UInt16 = built_in_type("uint16");
+inline constexpr TypeMode TypeMode::UInt32 = built_in_type("uint32");
+inline constexpr TypeMode TypeMode::Int64 = built_in_type("int64");
+inline constexpr TypeMode TypeMode::UInt64 = built_in_type("uint64");
+inline constexpr TypeMode TypeMode::Binary16 = built_in_type("binary16");
+inline constexpr TypeMode TypeMode::BFloat16 = built_in_type("bfloat16");
+inline constexpr TypeMode TypeMode::Float8E5M2 = built_in_type("float8-e5m2");
+inline constexpr TypeMode TypeMode::Float8E4M3Fn = built_in_type("float8-e4m3fn");
+inline constexpr TypeMode TypeMode::Binary128 = built_in_type("binary128");
 
-// The type mode of a command name or alias ("short", "long-double",
+// The five type modes of the dialog's View menu, in menu order.
+inline constexpr std::span<const TypeMode, 5> kTypeModes(kAllTypeModes.data(), 5);
+
+// The type mode whose View menu item has this command id; nullptr if none.
+const TypeMode* type_mode_for_menu_item(int command_id);
+
+// The type of a command name or alias ("short", "long-double",
 // "binary16", "half" ...); none for any other text.
 std::optional<TypeMode> type_mode_named(std::string_view command_name);
-// Its command name: type_mode_name(TypeMode::LongDouble) == "long-double".
-std::string_view type_mode_name(TypeMode mode);
 
 }  // namespace quorvex

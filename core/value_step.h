@@ -25,6 +25,6 @@ namespace quorvex {
 // Long Double mode the Value field gets the 6-digit text), but the outcome
 // holds no focus.  None where there is no neighbour in that direction; then
 // nothing has changed and the front end sounds the warning beep.
-std::optional<Outcome> step_value(ValueStore& store, TypeMode mode, StepDirection direction);
+std::optional<Outcome> step_value(ValueStore& store, const TypeMode& mode, StepDirection direction);
 
 }  // namespace quorvex

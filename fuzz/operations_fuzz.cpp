@@ -87,16 +87,15 @@ struct Dialog {
   void apply(const Outcome& outcome);
 };
 
-const TypeModeInfo& info_of(TypeMode mode);
 
 // The most characters a field reads in the mode, and the most a typed text has.
-std::size_t read_limit(TypeMode mode) {
-  return info_of(mode).rules == TextRules::Ieee ? static_cast<std::size_t>(kMaxIeeeText) : kMaxFieldText;
+std::size_t read_limit(const TypeMode& mode) {
+  return mode.rules == TextRules::Ieee ? static_cast<std::size_t>(kMaxIeeeText) : kMaxFieldText;
 }
-std::size_t typed_limit(TypeMode mode) { return info_of(mode).rules == TextRules::Ieee ? 63 : kMaxFieldText; }
+std::size_t typed_limit(const TypeMode& mode) { return mode.rules == TextRules::Ieee ? 63 : kMaxFieldText; }
 // The most characters the program writes into a field in the mode.
-std::size_t written_limit(TypeMode mode) {
-  return info_of(mode).rules == TextRules::Ieee ? FieldText::kCapacity : kMaxFieldText;
+std::size_t written_limit(const TypeMode& mode) {
+  return mode.rules == TextRules::Ieee ? FieldText::kCapacity : kMaxFieldText;
 }
 
 void Dialog::apply(const Outcome& outcome) {
@@ -107,15 +106,9 @@ void Dialog::apply(const Outcome& outcome) {
     }
 }
 
-const TypeModeInfo& info_of(TypeMode mode) {
-  const TypeModeInfo* info = type_mode_info(mode);
-  CHECK(info != nullptr);
-  return *info;
-}
-
 // What a field holds of a text: up to the first NUL, at most 34 characters
 // (the dialog's 35-byte buffer) or kMaxIeeeText.
-std::string as_read(const std::string& text, TypeMode mode) {
+std::string as_read(const std::string& text, const TypeMode& mode) {
   return std::string(text.c_str(), std::min(std::strlen(text.c_str()), read_limit(mode)));
 }
 
@@ -154,9 +147,9 @@ void check_widening(const ValueStore& before, const ValueStore& after) {
 void check_widening(const ValueStore&, const ValueStore&) {}
 #endif
 
-void select(Dialog& dialog, TypeMode selected) {
+void select(Dialog& dialog, const TypeMode& selected) {
   const ValueStore before = dialog.store;
-  const TypeModeInfo& info = info_of(selected);
+  const TypeMode& info = selected;
   const Outcome out = select_type_mode(dialog.store, dialog.mode, selected);
   CHECK(dialog.mode == selected);
   CHECK(out.limits && *out.limits == (TextLimits{info.hex_limit, info.hex_limit, info.value_limit}));
@@ -174,7 +167,7 @@ void select(Dialog& dialog, TypeMode selected) {
 
 void commit_text(Dialog& dialog, FieldId field, const std::string& text) {
   const Dialog before = dialog;
-  const TypeModeInfo& info = info_of(dialog.mode);
+  const TypeMode& info = dialog.mode;
   dialog.field(field) = {text, false};  // as typed into the field
   const Outcome out = commit(dialog.store, dialog.mode, field, text);
   CHECK(out.focus == field);
@@ -224,9 +217,9 @@ void check_state(const Dialog& dialog) {
 
 // The value the store holds in `mode`, for comparisons: integers as a
 // Finite (or Zero) significand with exponent 0.
-WideValue value_of(const ValueStore& store, TypeMode mode) {
-  const TypeModeInfo& info = info_of(mode);
-  if (info.format == nullptr) {
+WideValue value_of(const ValueStore& store, const TypeMode& mode) {
+  const TypeMode& info = mode;
+  if (info.is_integer()) {
     const int bits = 8 * info.bytes;
     const std::uint64_t raw = read_le(store, info.bytes);
     const bool negative = info.is_signed && (raw >> (bits - 1) & 1) != 0;
@@ -255,7 +248,7 @@ int compare_values(WideValue a, WideValue b) {
   return x == y ? 0 : (x < y ? -1 : 1) * flip;
 }
 
-bool is_canonical(const ValueStore& store, TypeMode mode) {
+bool is_canonical(const ValueStore& store, const TypeMode& mode) {
   const std::optional<EncodingAnatomy> a = encoding_anatomy(store, mode);
   CHECK(a.has_value());
   switch (a->encoding_class) {
@@ -268,7 +261,7 @@ bool is_canonical(const ValueStore& store, TypeMode mode) {
   }
 }
 
-bool has_no_neighbour(const ValueStore& store, TypeMode mode, StepDirection direction) {
+bool has_no_neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
   const std::optional<EncodingAnatomy> a = encoding_anatomy(store, mode);
   CHECK(a.has_value());
   switch (a->encoding_class) {
@@ -280,9 +273,9 @@ bool has_no_neighbour(const ValueStore& store, TypeMode mode, StepDirection dire
     case EncodingClass::Infinity: return a->sign == (direction == StepDirection::Down);
     default: break;
   }
-  const TypeModeInfo& info = info_of(mode);
+  const TypeMode& info = mode;
   const bool up = direction == StepDirection::Up;
-  if (info.format == nullptr) {
+  if (info.is_integer()) {
     // The integer types but Short and Long stop at their ends.
     if (info.rules == TextRules::Dialog) return false;
     const int bits = 8 * info.bytes;
@@ -316,7 +309,7 @@ void check_step_round_trip(const Dialog& dialog, StepDirection there) {
 
 void step(Dialog& dialog, StepDirection direction) {
   const Dialog before = dialog;
-  const TypeModeInfo& info = info_of(dialog.mode);
+  const TypeMode& info = dialog.mode;
   const std::optional<FieldText> hex = neighbour_hex_text(dialog.store, dialog.mode, direction);
   check_step_round_trip(before, StepDirection::Up);
   check_step_round_trip(before, StepDirection::Down);
@@ -344,7 +337,7 @@ void step(Dialog& dialog, StepDirection direction) {
   // The neighbour: canonical, and on the right side.
   CHECK(is_canonical(dialog.store, dialog.mode));
   const int n = info.bytes;
-  if (info.format == nullptr) {
+  if (info.is_integer()) {
     // One more or one less: modulo 2^(8 n), and for the types that do not
     // wrap the ends have no neighbour (checked above).
     const std::uint64_t mask = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
@@ -393,7 +386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (b % 4 == 0 && b >= 128) {
       step(dialog, (b & 4) ? StepDirection::Up : StepDirection::Down);
     } else if (b % 4 == 0) {
-      select(dialog, kAllTypeModes[(b / 4) % kAllTypeModes.size()].mode);
+      select(dialog, kAllTypeModes[(b / 4) % kAllTypeModes.size()]);
     } else {
       const FieldId field = b % 4 == 1 ? FieldId::Hex : b % 4 == 2 ? FieldId::Swapped : FieldId::Value;
       const std::string text =

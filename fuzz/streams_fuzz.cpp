@@ -94,7 +94,7 @@ std::size_t count_of(std::string_view text, char c) { return static_cast<std::si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return 0;
   const bool encode = data[0] & 1;
-  const TypeModeInfo& type = kAllTypeModes[(data[0] >> 1) % kAllTypeModes.size()];
+  const TypeMode& type = kAllTypeModes[(data[0] >> 1) % kAllTypeModes.size()];
   static_assert(kAllTypeModes.size() == 16);
   const int value_column = data[0] >> 5 & 3;
   const std::uint8_t flags = data[1];
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < data[5] && at < size; ++k) pieces.push_back(data[at++] == 0 ? 256 : data[at - 1]);
   const std::string_view input(reinterpret_cast<const char*>(data + at), size - at);
 
-  std::vector<std::string> words{"quorvex-cli", encode ? "encode" : "dump", "-t", std::string(type_mode_name(type.mode))};
+  std::vector<std::string> words{"quorvex-cli", encode ? "encode" : "dump", "-t", std::string(type.command_name)};
   if (encode) {
     if (flags & 1) words.push_back("--ieee");
     if (flags & 2) words.push_back("--raw");

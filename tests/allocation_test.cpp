@@ -123,33 +123,33 @@ std::string long_value_text() { return "0.00000000000000000000000002980232238769
 
 TEST(Allocations, NoOperationOfTheNewTypesAllocates) {
   const std::string long_text = long_value_text();
-  for (const TypeModeInfo& info : kAllTypeModes) {
+  for (const TypeMode& info : kAllTypeModes) {
     for (const char* stored : kWideStores) {
       ValueStore s;
       parse_reversed(stored, 16, s);
       TypeMode mode = TypeMode::Double;
-      ASSERT_EQ(allocations_of([&] { return select_type_mode(s, mode, info.mode); }), 0) << stored << " " << info.label;
-      ASSERT_EQ(allocations_of([&] { return value_text(s, info.mode, LongDoubleText::Selection); }), 0) << stored;
-      ASSERT_EQ(allocations_of([&] { return encoding_anatomy(s, info.mode); }), 0) << stored << " " << info.label;
+      ASSERT_EQ(allocations_of([&] { return select_type_mode(s, mode, info); }), 0) << stored << " " << info.label.view();
+      ASSERT_EQ(allocations_of([&] { return value_text(s, info, LongDoubleText::Selection); }), 0) << stored;
+      ASSERT_EQ(allocations_of([&] { return encoding_anatomy(s, info); }), 0) << stored << " " << info.label.view();
       static ExactDecimalBuffer buffer;
-      ASSERT_EQ(allocations_of([&] { return exact_decimal(s, info.mode, buffer); }), 0) << stored << " " << info.label;
+      ASSERT_EQ(allocations_of([&] { return exact_decimal(s, info, buffer); }), 0) << stored << " " << info.label.view();
       for (const StepDirection d : {StepDirection::Up, StepDirection::Down}) {
-        ASSERT_EQ(allocations_of([&] { return neighbour_hex_text(s, info.mode, d); }), 0) << stored;
+        ASSERT_EQ(allocations_of([&] { return neighbour_hex_text(s, info, d); }), 0) << stored;
         ValueStore stepped = s;
-        ASSERT_EQ(allocations_of([&] { return step_value(stepped, info.mode, d); }), 0) << stored;
+        ASSERT_EQ(allocations_of([&] { return step_value(stepped, info, d); }), 0) << stored;
       }
       for (const FieldId field : {FieldId::Hex, FieldId::Swapped}) {
         ValueStore c = s;
-        ASSERT_EQ(allocations_of([&] { return commit(c, info.mode, field, stored); }), 0) << stored;
+        ASSERT_EQ(allocations_of([&] { return commit(c, info, field, stored); }), 0) << stored;
       }
     }
     for (const char* text : kValueTexts) {
       ValueStore s = initial_store();
-      ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, FieldId::Value, text); }), 0)
-          << info.label << " \"" << text << "\"";
+      ASSERT_EQ(allocations_of([&] { return commit(s, info, FieldId::Value, text); }), 0)
+          << info.label.view() << " \"" << text << "\"";
     }
     ValueStore s = initial_store();
-    ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, FieldId::Value, long_text); }), 0) << info.label;
+    ASSERT_EQ(allocations_of([&] { return commit(s, info, FieldId::Value, long_text); }), 0) << info.label.view();
   }
 }
 
@@ -158,34 +158,34 @@ TEST(Allocations, NoCoreOperationAllocates) {
   ASSERT_EQ(allocations_of([&] { return initial_refresh(store); }), 0);
 
   for (const char* stored : kStores) {
-    for (const TypeModeInfo& info : kTypeModes) {
-      for (const TypeModeInfo& from : kTypeModes) {
+    for (const TypeMode& info : kTypeModes) {
+      for (const TypeMode& from : kTypeModes) {
         ValueStore s;
         parse_reversed(stored, 10, s);
-        TypeMode mode = from.mode;
-        ASSERT_EQ(allocations_of([&] { return select_type_mode(s, mode, info.mode); }), 0)
-            << stored << " " << info.label;
+        TypeMode mode = from;
+        ASSERT_EQ(allocations_of([&] { return select_type_mode(s, mode, info); }), 0)
+            << stored << " " << info.label.view();
       }
       ValueStore s;
       parse_reversed(stored, 10, s);
       for (const LongDoubleText which : {LongDoubleText::Selection, LongDoubleText::HexCommit})
-        ASSERT_EQ(allocations_of([&] { return value_text(s, info.mode, which); }), 0) << stored;
+        ASSERT_EQ(allocations_of([&] { return value_text(s, info, which); }), 0) << stored;
     }
   }
 
-  for (const TypeModeInfo& info : kTypeModes) {
+  for (const TypeMode& info : kTypeModes) {
     for (int which = 0; which < 4; ++which) {
       const std::string text = hex_texts(info.bytes, which);
       for (const FieldId field : {FieldId::Hex, FieldId::Swapped}) {
         ValueStore s = initial_store();
-        ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, field, text); }), 0)
-            << info.label << " \"" << text << "\"";
+        ASSERT_EQ(allocations_of([&] { return commit(s, info, field, text); }), 0)
+            << info.label.view() << " \"" << text << "\"";
       }
     }
     for (const char* text : kValueTexts) {
       ValueStore s = initial_store();
-      ASSERT_EQ(allocations_of([&] { return commit(s, info.mode, FieldId::Value, text); }), 0)
-          << info.label << " \"" << text << "\"";
+      ASSERT_EQ(allocations_of([&] { return commit(s, info, FieldId::Value, text); }), 0)
+          << info.label.view() << " \"" << text << "\"";
     }
   }
 }
@@ -240,18 +240,18 @@ TEST(Allocations, NoReaderOrLosslessTextAllocates) {
     parse_reversed(stored, 16, s);
     stores.push_back(s);
   }
-  for (const TypeModeInfo& info : kAllTypeModes) {
+  for (const TypeMode& info : kAllTypeModes) {
     for (const ValueStore& s : stores) {
-      ASSERT_EQ(allocations_of([&] { return shortest_text(s, info.mode); }), 0) << info.label;
-      ASSERT_EQ(allocations_of([&] { return hex_float_text(s, info.mode); }), 0) << info.label;
+      ASSERT_EQ(allocations_of([&] { return shortest_text(s, info); }), 0) << info.label.view();
+      ASSERT_EQ(allocations_of([&] { return hex_float_text(s, info); }), 0) << info.label.view();
     }
     for (const std::string& text : texts) {
       // The store as the commit left it, then its Error line (none where
       // the commit was rejected or the type is an integer).
       ValueStore s = initial_store();
-      commit(s, info.mode, FieldId::Value, text);
-      ASSERT_EQ(allocations_of([&] { return conversion_error_text(s, info.mode, text); }), 0)
-          << info.label << " \"" << text << "\"";
+      commit(s, info, FieldId::Value, text);
+      ASSERT_EQ(allocations_of([&] { return conversion_error_text(s, info, text); }), 0)
+          << info.label.view() << " \"" << text << "\"";
     }
   }
 }

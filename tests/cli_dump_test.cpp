@@ -63,7 +63,7 @@ std::vector<std::uint8_t> bytes_of(const std::string& hex) {  // most significan
 
 // The store that holds an encoding, through a Hex commit as the dialog
 // makes it, and the Value text a selection of `mode` writes for it.
-std::string value_text_of(const std::string& hex, TypeMode mode) {
+std::string value_text_of(const std::string& hex, const TypeMode& mode) {
   ValueStore store;
   const Outcome outcome = commit(store, mode, FieldId::Hex, hex);
   EXPECT_FALSE(outcome.error) << hex;
@@ -92,8 +92,8 @@ struct Fixture {
   std::string lines;
   std::vector<std::string> args;
 };
-Fixture make_fixture(TypeMode mode, const std::vector<std::string>& encodings, const Layout& layout) {
-  const int n = type_mode_info(mode)->bytes;
+Fixture make_fixture(const TypeMode& mode, const std::vector<std::string>& encodings, const Layout& layout) {
+  const int n = mode.bytes;
   const std::uint64_t stride = layout.stride != 0 ? layout.stride : static_cast<std::uint64_t>(n);
   Fixture f;
   f.bytes.assign(layout.offset, '\x5a');
@@ -105,7 +105,7 @@ Fixture make_fixture(TypeMode mode, const std::vector<std::string>& encodings, c
     if (!layout.count || i < *layout.count)
       f.lines += offset_text(layout.offset + i * stride) + "\t" + encodings[i] + "\t" + value_text_of(encodings[i], mode) + "\n";
   }
-  f.args = {"dump", "-t", std::string(type_mode_name(mode))};
+  f.args = {"dump", "-t", std::string(mode.command_name)};
   if (layout.stride != 0) f.args.insert(f.args.end(), {"--stride", std::to_string(layout.stride)});
   if (layout.offset != 0) f.args.insert(f.args.end(), {"--offset", std::to_string(layout.offset)});
   if (layout.count) f.args.insert(f.args.end(), {"--count", std::to_string(*layout.count)});
@@ -123,7 +123,7 @@ TEST(Dump, EveryClassOfEveryTypeInEveryLayout) {
   };
   for (const TypeFixture& t : type_fixtures())
     for (const Layout& layout : layouts) {
-      if (layout.stride != 0 && layout.stride < static_cast<std::uint64_t>(type_mode_info(t.mode)->bytes)) continue;
+      if (layout.stride != 0 && layout.stride < static_cast<std::uint64_t>(t.mode.bytes)) continue;
       const Fixture f = make_fixture(t.mode, t.encodings, layout);
       // One read, reads of one and of seven bytes, and three workers.
       for (const RunSetup& setup : {RunSetup{f.bytes}, RunSetup{f.bytes, 1}, RunSetup{f.bytes, 7, 0, 0, 0, 3}}) {

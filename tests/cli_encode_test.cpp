@@ -33,7 +33,7 @@ std::string escaped(std::string_view text) {
 struct Encoded {
   std::string out, err;
 };
-Encoded encoded(std::string_view line, std::size_t number, TypeMode mode, bool raw = false) {
+Encoded encoded(std::string_view line, std::size_t number, const TypeMode& mode, bool raw = false) {
   const std::string prefix = "quorvex-cli: line " + std::to_string(number) + ": ";
   if (line.size() > kMaxFieldText) {
     const std::string shown = escaped(line.substr(0, 48)) +
@@ -43,7 +43,7 @@ Encoded encoded(std::string_view line, std::size_t number, TypeMode mode, bool r
   ValueStore store;
   const Outcome outcome = commit(store, mode, FieldId::Value, line);
   if (outcome.error) return {"", prefix + std::string(kErrorCaption) + ": " + escaped(line) + "\n"};
-  if (raw) return {std::string(reinterpret_cast<const char*>(store.bytes.data()), type_mode_info(mode)->bytes), ""};
+  if (raw) return {std::string(reinterpret_cast<const char*>(store.bytes.data()), mode.bytes), ""};
   for (const FieldUpdate& u : outcome.updates)
     if (u.field == FieldId::Hex) return {std::string(u.text.view()) + "\n", ""};
   return {};
@@ -64,23 +64,23 @@ std::string joined(const std::vector<std::string>& lines, std::string_view end) 
 }
 
 TEST(Encode, EveryLineAsTheValueFieldCommitsIt) {
-  for (const TypeModeInfo& info : kTypeModes)
+  for (const TypeMode& info : kTypeModes)
     for (const bool raw : {false, true}) {
       std::string out, err;
       for (std::size_t i = 0; i < kLines.size(); ++i) {
-        const Encoded e = encoded(kLines[i], i + 1, info.mode, raw);
+        const Encoded e = encoded(kLines[i], i + 1, info, raw);
         out += e.out;
         err += e.err;
       }
-      std::vector<std::string> args{"encode", "--type", std::string(type_mode_name(info.mode))};
+      std::vector<std::string> args{"encode", "--type", std::string(info.command_name)};
       if (raw) args.push_back("--raw");
       // LF and CR LF line ends; one read, reads of one and of five bytes; workers.
       for (const RunSetup& setup : {RunSetup{joined(kLines, "\n")}, RunSetup{joined(kLines, "\r\n"), 1},
                                     RunSetup{joined(kLines, "\n"), 5, 0, 0, 0, 3}}) {
         const CliRun r = test::run_with(args, setup);
-        EXPECT_EQ(r.status, 1) << info.label;
-        EXPECT_EQ(r.out, out) << info.label << " piece " << setup.piece;
-        EXPECT_EQ(r.err, err) << info.label << " piece " << setup.piece;
+        EXPECT_EQ(r.status, 1) << info.label.view();
+        EXPECT_EQ(r.out, out) << info.label.view() << " piece " << setup.piece;
+        EXPECT_EQ(r.err, err) << info.label.view() << " piece " << setup.piece;
       }
     }
 }
@@ -145,7 +145,7 @@ TEST(Encode, StrictWantsTheNumberAndNothingElse) {
            Case{TypeMode::Double, "+", "no number"},
            Case{TypeMode::Short, " - 5", "no number"},
        }) {
-    const std::string type(type_mode_name(c.mode));
+    const std::string type(c.mode.command_name);
     const CliRun r = test::run_with({"encode", "--strict", "-t", type}, RunSetup{"1\n" + c.line + "\n"});
     const Encoded first = encoded("1", 1, c.mode);
     if (c.refusal == nullptr) {
@@ -163,8 +163,8 @@ TEST(Encode, StrictWantsTheNumberAndNothingElse) {
 // encode --raw | dump gives back, in its Hex column, what encode prints.
 TEST(Encode, RawOutputDumpsToTheSameHexTexts) {
   const std::string input = joined(kLines, "\n");
-  for (const TypeModeInfo& info : kTypeModes) {
-    const std::string type(type_mode_name(info.mode));
+  for (const TypeMode& info : kTypeModes) {
+    const std::string type(info.command_name);
     const CliRun hex = test::run_with({"encode", "-t", type}, RunSetup{input});
     const CliRun raw = test::run_with({"encode", "-t", type, "--raw"}, RunSetup{input});
     const CliRun dump = test::run_with({"dump", "-t", type}, RunSetup{raw.out, 3});
@@ -175,7 +175,7 @@ TEST(Encode, RawOutputDumpsToTheSameHexTexts) {
       const std::size_t tab = line.find('\t');
       column += line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1) + "\n";
     }
-    EXPECT_EQ(column, hex.out) << info.label;
+    EXPECT_EQ(column, hex.out) << info.label.view();
     EXPECT_NE(hex.out, "");
   }
 }

@@ -129,8 +129,8 @@ TEST(Strict, RefusesWhatTheTypeDoesNotHoldAsWritten) {
 // so is encode --strict's line.  A NaN is taken in every float type.
 TEST(Strict, AnInfinityOnlyWhereTheTypeHoldsOne) {
   int with = 0, without = 0;
-  for (const TypeModeInfo& info : kAllTypeModes) {
-    if (info.format == nullptr) continue;
+  for (const TypeMode& info : kAllTypeModes) {
+    if (info.is_integer()) continue;
     const std::string type(info.command_name);
     const std::string explained = test::run_with({"-t", type, "-v", "inf", "--explain"}).out;
     const bool holds_infinity = explained.find("\nClass: infinity\n") != std::string::npos;

@@ -73,15 +73,6 @@ TEST(ValueText, ReadsTheStoreWithoutChangingIt) {
   EXPECT_EQ(store.bytes, before.bytes);
 }
 
-TEST(SelectTypeMode, NotAFlagChangesNothing) {
-  ValueStore store = initial_store();
-  TypeMode mode = TypeMode::Double;
-  const Outcome out = select_type_mode(store, mode, static_cast<TypeMode>(4));
-  EXPECT_TRUE(out.updates.empty());
-  EXPECT_FALSE(out.limits || out.label || out.focus);
-  EXPECT_EQ(mode, TypeMode::Double);
-}
-
 TEST(Commit, HexFieldInLongDoubleShowsTheDefaultSixDigits) {
   ValueStore store = initial_store();
   TypeMode mode = TypeMode::Double;
@@ -190,15 +181,6 @@ TEST(Commit, ReadsUpToTheFirstNulWhereverItIs) {
       EXPECT_EQ(out.error->view(), read) << nul;
     }
   }
-}
-
-TEST(Commit, UnknownTypeModeOnlySetsTheFocus) {
-  ValueStore store = initial_store();
-  const Outcome out = commit(store, static_cast<TypeMode>(0), FieldId::Value, "5");
-  EXPECT_EQ(out.focus, FieldId::Value);
-  EXPECT_TRUE(out.updates.empty());
-  EXPECT_FALSE(out.error);
-  EXPECT_EQ(store.bytes, initial_store().bytes);
 }
 
 TEST(Commit, UnnormalHexTextGetsTheValueOfItsBits) {

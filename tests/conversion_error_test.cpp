@@ -14,13 +14,13 @@ namespace quorvex {
 namespace {
 
 // What a Value commit of `text` in `mode` stores.
-ValueStore committed(TypeMode mode, std::string_view text) {
+ValueStore committed(const TypeMode& mode, std::string_view text) {
   ValueStore s;
-  const TypeModeInfo& info = *type_mode_info(mode);
-  switch (mode) {
-    case TypeMode::Float: write_le(s, 4, float_narrowing(double_conversion(text))); break;
-    case TypeMode::Double: write_le(s, 8, double_conversion(text)); break;
-    case TypeMode::LongDouble: write_extended(s, extended_conversion(text)); break;
+  const TypeMode& info = mode;
+  switch (mode.flag) {
+    case TypeMode::Float.flag: write_le(s, 4, float_narrowing(double_conversion(text))); break;
+    case TypeMode::Double.flag: write_le(s, 8, double_conversion(text)); break;
+    case TypeMode::LongDouble.flag: write_extended(s, extended_conversion(text)); break;
     default: {
       const BinaryFormat& f = *info.format;
       write_wide(s, info.bytes, pack_wide(encode_wide(parse_number(text, f).value, f), f));
@@ -43,7 +43,7 @@ TEST(ConversionError, MatchesExactArithmetic) {
       EXPECT_FALSE(e.has_value()) << c.text << " -> " << (e ? e->c_str() : "");
     } else {
       ASSERT_TRUE(e.has_value()) << c.text;
-      EXPECT_EQ(e->view(), c.expected) << type_mode_name(c.mode) << " " << c.text;
+      EXPECT_EQ(e->view(), c.expected) << c.mode.command_name.view() << " " << c.text;
     }
   }
 }
@@ -74,14 +74,14 @@ TEST(ConversionError, LongTexts) {
 // line (these texts once aborted the program).  The texts just above that
 // bound have their line in the vectors above.
 TEST(ConversionError, HexTextsFarBelowEveryRange) {
-  for (const TypeMode mode : {TypeMode::Binary16, TypeMode::BFloat16, TypeMode::Float8E5M2, TypeMode::Float8E4M3Fn,
+  for (const TypeMode& mode : {TypeMode::Binary16, TypeMode::BFloat16, TypeMode::Float8E5M2, TypeMode::Float8E4M3Fn,
                               TypeMode::Binary128}) {
     for (const char* text : {"0x1p-17005", "-0x1.8p-30000", "0x.01p-39990", "0x1p-40001", "0x1p-99999999999999999999"}) {
       const ValueStore s = committed(mode, text);
-      const TypeModeInfo& info = *type_mode_info(mode);
+      const TypeMode& info = mode;
       ASSERT_EQ(decode_wide(unpack_wide(read_wide(s, info.bytes), *info.format), *info.format).kind, ValueClass::Zero)
           << text;
-      EXPECT_FALSE(conversion_error_text(s, mode, text)) << type_mode_name(mode) << " " << text;
+      EXPECT_FALSE(conversion_error_text(s, mode, text)) << mode.command_name.view() << " " << text;
     }
   }
 }

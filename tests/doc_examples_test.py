@@ -26,9 +26,13 @@ takes up -- follow it, and a new example is checked without a word here:
       come, in order, byte for byte (the README's trailing spaces too; a
       man page cannot show them, so there they do not count).
     - Blank lines that end an output are no part of it.
+    - Each command runs in a shell of its own, which has the exit status
+      of the command before it as $? ("$ echo $?" shows it).
     - A command that starts the dialog (quorvex, not quorvex-cli) runs on
-      the offscreen platform; it must show what is shown (usually
-      nothing) and still be open a second later, when it is closed.
+      the offscreen platform for at most a second.  With no output shown,
+      it must still be open then (the window is up; it is then closed, as
+      with status 0); with output shown (a rejected text), it must have
+      printed that and ended.
   A file that examples use but do not make is made by a hidden setup line
   at the place where it is needed, run but not shown:
       README:    <!-- example setup: printf '...' > values.bin -->
@@ -37,7 +41,8 @@ takes up -- follow it, and a new example is checked without a word here:
 
   Commands without "$ " in a README code block (build and install steps)
   are checked but not run: the block is taken as commands when its first
-  word names a program (a file of the tree, a command on PATH, cd, sudo);
+  word names a program (a file of the tree, a command on PATH, a built
+  program, cd, sudo);
   then each program must exist, an option given to a script of the tree
   must be one it knows (it appears in the script), a path under build/
   must exist in BUILD_DIR, and the presets named must exist and go
@@ -212,8 +217,9 @@ def environment():
 
 def on_terminal(command, folder, dialog=False):
     """Runs `command` with its standard output and standard error on a
-    pseudo-terminal: what the terminal got, the exit status (None for the
-    dialog, which must still be open a second later and is then closed)."""
+    pseudo-terminal: what the terminal got, and the exit status, or None
+    for a dialog still open after a second (then closed) or a command still
+    running after a minute (then ended)."""
     master, slave = pty.openpty()
     attributes = termios.tcgetattr(slave)
     attributes[1] &= ~termios.OPOST  # LF as written, not CR LF
@@ -238,11 +244,14 @@ def on_terminal(command, folder, dialog=False):
         status = process.wait(timeout=max(0.0, deadline - time.monotonic())) if not dialog else process.poll()
     except subprocess.TimeoutExpired:
         status = None
-    if dialog or status is None:
-        os.killpg(process.pid, signal.SIGTERM)
+    if status is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:  # it ended meanwhile
+            pass
         process.wait(timeout=30)
     os.close(master)
-    return got, (None if dialog and status is None else "still running" if status is None else status)
+    return got, status
 
 
 def output_pattern(lines):
@@ -257,20 +266,21 @@ def output_pattern(lines):
     return re.compile("".join(parts), re.DOTALL)
 
 
-def run_session(s, folder):
+def run_session(s, folder, previous_status):
+    """Runs one session; the exit status that the next one sees as $?."""
     where = "%s:%d: $ %s" % (os.path.basename(DOCUMENT), s.line, s.command.split("\n")[0])
-    words = s.command.split()
-    dialog = words[0] == "quorvex"
-    got, status = on_terminal(s.command, folder, dialog)
+    dialog = s.command.split()[0] == "quorvex"
+    got, status = on_terminal("(exit %d)\n%s" % (previous_status, s.command), folder, dialog)
     text = got.decode("utf-8", errors="surrogateescape")
     if MAN_PAGE:
         text = "\n".join(line.rstrip(" ") for line in text.split("\n"))
-    if dialog:
-        check(status is None, "%s: the dialog did not stay open (status %r): %r" % (where, status, text))
+    if dialog and not s.output:
+        check(status is None, "%s: the dialog did not open (status %r): %r" % (where, status, text))
     else:
-        check(status != "still running", "%s: still running after a minute" % where)
+        check(status is not None, "%s: still running after %s" % (where, "a second" if dialog else "a minute"))
     if not check(output_pattern(s.output).fullmatch(text), "%s: printed" % where):
         print("--- shown:\n%s\n--- printed:\n%s---" % ("\n".join(s.output), text))
+    return 0 if status is None else status
 
 
 # --- checking commands that are not run ------------------------------------
@@ -294,7 +304,7 @@ def names_a_program(word):
         return True
     if "/" in word:
         return os.path.exists(os.path.join(SOURCE, word))
-    return shutil.which(word) is not None
+    return shutil.which(word, path=environment()["PATH"]) is not None  # the built programs too
 
 
 def check_commands(block, first_line):
@@ -376,13 +386,13 @@ def main():
     folder = tempfile.mkdtemp(prefix="quorvex-doc-examples-")
     try:
         os.symlink(BUILD, os.path.join(folder, "build"))
-        sessions = 0
+        sessions, status = 0, 0
         for item in items:
             if item[0] == "setup":
                 r = subprocess.run(["bash", "-c", item[1]], cwd=folder, env=environment(), capture_output=True)
                 check(r.returncode == 0, "%s:%d: the setup failed: %s %r" % (DOCUMENT, item[2], item[1], r.stderr))
             elif item[0] == "session":
-                run_session(item[1], folder)
+                status = run_session(item[1], folder, status)
                 sessions += 1
             else:
                 check_commands(item[1], item[2])

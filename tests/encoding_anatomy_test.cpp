@@ -23,18 +23,18 @@ using namespace testing_support;
 // --- classes and fields ---------------------------------------------------------
 
 // The class names of each type, as the front ends show them.
-const std::map<TypeMode, std::set<std::string>> kClassNamesOfType{
-    {TypeMode::Short, {"integer"}},
-    {TypeMode::Long, {"integer"}},
-    {TypeMode::Float, {"zero", "subnormal", "normal", "infinity", "quiet NaN", "signalling NaN"}},
-    {TypeMode::Double, {"zero", "subnormal", "normal", "infinity", "quiet NaN", "signalling NaN"}},
-    {TypeMode::LongDouble, {"zero", "denormal", "pseudo-denormal", "normal", "unnormal", "pseudo-zero", "infinity",
+const std::map<std::string_view, std::set<std::string>> kClassNamesOfType{
+    {TypeMode::Short.command_name, {"integer"}},
+    {TypeMode::Long.command_name, {"integer"}},
+    {TypeMode::Float.command_name, {"zero", "subnormal", "normal", "infinity", "quiet NaN", "signalling NaN"}},
+    {TypeMode::Double.command_name, {"zero", "subnormal", "normal", "infinity", "quiet NaN", "signalling NaN"}},
+    {TypeMode::LongDouble.command_name, {"zero", "denormal", "pseudo-denormal", "normal", "unnormal", "pseudo-zero", "infinity",
                             "pseudo-infinity", "quiet NaN", "signalling NaN", "pseudo-NaN"}},
 };
 // The classes of the types only quorvex-cli offers (every encoding's class
 // is checked in ieee_types_test.cpp); E4M3FN's one NaN has a class of its own.
-const std::map<TypeMode, std::set<std::string>> kNewClassNamesOfType{
-    {TypeMode::Float8E4M3Fn, {"zero", "subnormal", "normal", "NaN"}},
+const std::map<std::string_view, std::set<std::string>> kNewClassNamesOfType{
+    {TypeMode::Float8E4M3Fn.command_name, {"zero", "subnormal", "normal", "NaN"}},
 };
 
 constexpr const char* kInvalid = "the 387 and later raise invalid-operation";
@@ -121,7 +121,7 @@ const ClassCase kClassCases[] = {
 };
 
 TEST(EncodingAnatomy, ClassesAndFieldsOfEveryType) {
-  std::map<TypeMode, std::set<std::string>> seen;
+  std::map<std::string_view, std::set<std::string>> seen;
   for (const ClassCase& c : kClassCases) {
     SCOPED_TRACE(c.hex);
     const std::optional<EncodingAnatomy> a = encoding_anatomy(store_of(c.mode, c.hex), c.mode);
@@ -139,7 +139,7 @@ TEST(EncodingAnatomy, ClassesAndFieldsOfEveryType) {
       // The unbiased value exactly when the field is not reserved.
       EXPECT_EQ(a->fields->unbiased_exponent.has_value(), a->fields->reserved_exponent.empty());
     }
-    seen[c.mode].insert(c.name);
+    seen[c.mode.command_name].insert(c.name);
   }
   EXPECT_EQ(seen, kClassNamesOfType);  // the table covers every class of every type
 }
@@ -156,16 +156,6 @@ TEST(EncodingAnatomy, ClassTableNamesEachClassOnce) {
   for (const auto& [mode, of_type] : kClassNamesOfType) all.insert(of_type.begin(), of_type.end());
   for (const auto& [mode, of_type] : kNewClassNamesOfType) all.insert(of_type.begin(), of_type.end());
   EXPECT_EQ(names, all);
-}
-
-TEST(EncodingAnatomy, NotAFlagYieldsNothing) {
-  const ValueStore store = initial_store();
-  const auto not_a_flag = static_cast<TypeMode>(4);
-  ExactDecimalBuffer buffer;
-  EXPECT_FALSE(encoding_anatomy(store, not_a_flag));
-  EXPECT_FALSE(exact_decimal(store, not_a_flag, buffer));
-  EXPECT_FALSE(neighbour(store, not_a_flag, StepDirection::Up));
-  EXPECT_FALSE(neighbour_hex_text(store, not_a_flag, StepDirection::Down));
 }
 
 // --- exact decimal ----------------------------------------------------------------
@@ -246,7 +236,7 @@ Denoted denoted_extended(const Extended& x) {
   return {x.sign, x.significand, (x.exponent == 0 ? 1 : x.exponent) - 16446};
 }
 
-std::string exact_of(const ValueStore& store, TypeMode mode) {
+std::string exact_of(const ValueStore& store, const TypeMode& mode) {
   ExactDecimalBuffer buffer;
   const std::optional<std::string_view> text = exact_decimal(store, mode, buffer);
   return text ? std::string(*text) : "(none)";

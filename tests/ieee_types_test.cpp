@@ -127,13 +127,13 @@ std::string exact_text(double v) {
   return s;
 }
 
-std::string exact_of(const ValueStore& s, TypeMode mode) {
+std::string exact_of(const ValueStore& s, const TypeMode& mode) {
   ExactDecimalBuffer buffer;
   const std::optional<std::string_view> text = exact_decimal(s, mode, buffer);
   return text ? std::string(*text) : "(none)";
 }
 
-std::string class_of(const ValueStore& s, TypeMode mode) { return std::string(encoding_anatomy(s, mode)->class_name); }
+std::string class_of(const ValueStore& s, const TypeMode& mode) { return std::string(encoding_anatomy(s, mode)->class_name); }
 
 // The class from the value: a NaN by the format's rule and its top
 // fraction bit (the quiet bit of IEEE 754), else by magnitude.
@@ -381,7 +381,7 @@ TEST(NewTypes, SelectionReadsTheSameBytes) {
     ValueStore store = initial_store();
     TypeMode mode = TypeMode::Double;
     const Outcome out = select_type_mode(store, mode, c.mode);
-    const TypeModeInfo& info = *type_mode_info(c.mode);
+    const TypeMode& info = c.mode;
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(store.bytes, initial_store().bytes);
     EXPECT_EQ(out.limits, (TextLimits{3 * info.bytes - 1, 3 * info.bytes - 1, kMaxIeeeText}));
@@ -480,7 +480,7 @@ const ValueCase kValueCases[] = {
 TEST(NewTypes, ValueCommitsReadTheWholeText) {
   for (const ValueCase& c : kValueCases) {
     SCOPED_TRACE(c.text);
-    const TypeModeInfo& info = *type_mode_info(c.mode);
+    const TypeMode& info = c.mode;
     ValueStore store = initial_store();
     store.bytes.fill(kMarkerByte);
     const ValueStore before = store;

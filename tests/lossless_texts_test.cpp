@@ -63,7 +63,7 @@ struct Host<__float128> {
 
 template <typename T>
 int value_bytes() {
-  return type_mode_info(Host<T>::mode)->bytes;
+  return Host<T>::mode.bytes;
 }
 template <typename T>
 ValueStore store_of_value(T v) {
@@ -105,9 +105,9 @@ void check_value(T v) {
   EXPECT_TRUE(same_bits(Host<T>::parse(text->c_str()), v)) << where << " " << text->view();
   if (v == 0) return;
 
-  const WideValue w = decode_wide(unpack_wide(read_wide(store, value_bytes<T>()), *type_mode_info(mode)->format),
-                                  *type_mode_info(mode)->format);
-  const DecimalDigits d = shortest_digits(w.significand, w.exponent, *type_mode_info(mode)->format);
+  const WideValue w = decode_wide(unpack_wide(read_wide(store, value_bytes<T>()), *mode.format),
+                                  *mode.format);
+  const DecimalDigits d = shortest_digits(w.significand, w.exponent, *mode.format);
   // The nearest decimal of as many digits, where it reads back, is ours.
   Host<T>::print_e(buffer, d.count - 1, v);
   if (same_bits(Host<T>::parse(buffer), v)) {
@@ -246,7 +246,6 @@ TEST(LosslessTexts, WhichEncodingsHaveTexts) {
     EXPECT_EQ(shortest_text(store, c.mode).has_value(), c.has_text) << c.hex;
     EXPECT_EQ(hex_float_text(store, c.mode).has_value(), c.has_text) << c.hex;
   }
-  EXPECT_FALSE(shortest_text(ValueStore{}, static_cast<TypeMode>(4)));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(ShortestText, ReferenceVectors) {
     const std::optional<TypeMode> mode = type_mode_named(name);
     ASSERT_TRUE(mode) << line;
     ValueStore store;
-    write_wide(store, type_mode_info(*mode)->bytes, static_cast<uint128>(std::stoull(hex, nullptr, 16)));
+    write_wide(store, mode->bytes, static_cast<uint128>(std::stoull(hex, nullptr, 16)));
     const std::optional<FieldText> shortest = shortest_text(store, *mode);
     const std::optional<FieldText> hex_float = hex_float_text(store, *mode);
     if (text == "none") {
@@ -47,7 +47,7 @@ TEST(ShortestText, ReferenceVectors) {
       EXPECT_EQ(shortest->view(), text) << line;
       // The Value text of the types only quorvex-cli offers is the same
       // text, written by its own path (value_text).
-      if (type_mode_info(*mode)->rules == TextRules::Ieee) {
+      if (mode->rules == TextRules::Ieee) {
         EXPECT_EQ(value_text(store, *mode, LongDoubleText::Selection).view(), text) << line;
       }
       EXPECT_EQ(hex_float->view(), host_hex(python_hex)) << line;

@@ -19,17 +19,17 @@ inline constexpr std::uint8_t kMarkerByte = 0xa5;
 
 // A store holding `hex` (most significant byte first, as the Hex field
 // shows it) in the leading bytes of `mode`, and the marker after them.
-inline ValueStore store_of(TypeMode mode, std::string_view hex) {
+inline ValueStore store_of(const TypeMode& mode, std::string_view hex) {
   ValueStore store;
   store.bytes.fill(kMarkerByte);
-  const int n = type_mode_info(mode)->bytes;
+  const int n = mode.bytes;
   EXPECT_TRUE(validate_hex_text(hex, n)) << hex;
   parse_reversed(hex, n, store);
   return store;
 }
 
-inline std::string hex_of(const ValueStore& store, TypeMode mode) {
-  return std::string(format_reversed(store, type_mode_info(mode)->bytes).view());
+inline std::string hex_of(const ValueStore& store, const TypeMode& mode) {
+  return std::string(format_reversed(store, mode.bytes).view());
 }
 
 }  // namespace quorvex::testing_support

@@ -37,7 +37,7 @@ TEST(StepValue, RewritesTheThreeFieldsAsAHexCommitButLeavesTheFocus) {
     ASSERT_TRUE(out);
     ValueStore expected_store = store_of(c.mode, c.hex);
     EXPECT_EQ(store.bytes, expected_store.bytes);  // the later bytes kept too
-    const int n = type_mode_info(c.mode)->bytes;
+    const int n = c.mode.bytes;
     EXPECT_EQ(out->updates, (FieldUpdates{{FieldId::Value, FieldText(c.value)},
                                           {FieldId::Swapped, format_memory_order(expected_store, n)},
                                           {FieldId::Hex, FieldText(c.hex)}}));
@@ -80,8 +80,8 @@ Extended canonical_extended(Extended x) {
   return {x.sign, static_cast<std::uint16_t>(field), x.significand};
 }
 
-bool is_zero(const ValueStore& s, TypeMode mode) {
-  const int n = type_mode_info(mode)->bytes;
+bool is_zero(const ValueStore& s, const TypeMode& mode) {
+  const int n = mode.bytes;
   if (mode == TypeMode::LongDouble) return read_extended(s).significand == 0 && read_extended(s).exponent != 0x7fff;
   if (mode == TypeMode::Short || mode == TypeMode::Long) return read_le(s, n) == 0;
   return (read_le(s, n) << (64 - 8 * n + 1)) == 0;  // the sign bit dropped
@@ -90,7 +90,7 @@ bool is_zero(const ValueStore& s, TypeMode mode) {
 TEST(StepValue, UpThenDownAndDownThenUpReturnToTheCanonicalEncoding) {
   std::mt19937_64 rng(3);
   for (int i = 0; i < 3000; ++i) {
-    const TypeMode mode = kTypeModes[i % kTypeModes.size()].mode;
+    const TypeMode mode = kTypeModes[i % kTypeModes.size()];
     ValueStore start;
     for (std::uint8_t& b : start.bytes) b = static_cast<std::uint8_t>(rng());
     if (i % 3 == 0) write_le(start, 8, random_double_bits(rng));
@@ -108,11 +108,11 @@ TEST(StepValue, UpThenDownAndDownThenUpReturnToTheCanonicalEncoding) {
       }
       const std::optional<Outcome> back = step_value(store, mode, second);
       ASSERT_TRUE(back) << hex_of(start, mode);
-      EXPECT_EQ(back->updates[2].text, format_reversed(store, type_mode_info(mode)->bytes));
+      EXPECT_EQ(back->updates[2].text, format_reversed(store, mode.bytes));
       if (is_zero(canonical, mode)) {
         EXPECT_TRUE(is_zero(store, mode)) << hex_of(start, mode);  // either sign: +0 and -0 step alike
-        store.bytes[static_cast<std::size_t>(type_mode_info(mode)->bytes - 1)] &= 0x7f;
-        canonical.bytes[static_cast<std::size_t>(type_mode_info(mode)->bytes - 1)] &= 0x7f;
+        store.bytes[static_cast<std::size_t>(mode.bytes - 1)] &= 0x7f;
+        canonical.bytes[static_cast<std::size_t>(mode.bytes - 1)] &= 0x7f;
       }
       EXPECT_EQ(store.bytes, canonical.bytes) << hex_of(start, mode) << " came back as " << hex_of(store, mode);
     }

@@ -20,12 +20,10 @@ TEST(ValueStore, StartsAsTheDoubleNearestE) {
 }
 
 TEST(TypeModes, TableHoldsTheLimitsOfEachType) {
-  for (const TypeModeInfo& t : kTypeModes) {
-    EXPECT_EQ(t.hex_limit, 3 * t.bytes - 1) << t.label;
-    EXPECT_EQ(type_mode_info(t.mode), &t);
+  for (const TypeMode& t : kTypeModes) {
+    EXPECT_EQ(t.hex_limit, 3 * t.bytes - 1) << t.label.view();
     EXPECT_EQ(type_mode_for_menu_item(t.menu_item), &t);
   }
-  EXPECT_EQ(type_mode_info(static_cast<TypeMode>(4)), nullptr);
   EXPECT_EQ(type_mode_for_menu_item(117), nullptr);
 }
 

@@ -51,9 +51,9 @@ constexpr Layout kLayouts[] = {
 };
 
 // quorvex-cli's --type names, as its usage gives them.
-const QMap<TypeMode, QString> kCliTypes{{TypeMode::Short, "short"},   {TypeMode::Long, "long"},
-                                        {TypeMode::Float, "float"},   {TypeMode::Double, "double"},
-                                        {TypeMode::LongDouble, "long-double"}};
+const QMap<int, QString> kCliTypes{{TypeMode::Short.flag, "short"},   {TypeMode::Long.flag, "long"},
+                                   {TypeMode::Float.flag, "float"},   {TypeMode::Double.flag, "double"},
+                                   {TypeMode::LongDouble.flag, "long-double"}};
 
 __extension__ typedef unsigned __int128 Bits;  // the 80 bits of a Long Double fit
 
@@ -71,10 +71,10 @@ QString hex_digits(Bits value, int bits) {
 
 QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-ValueStore store_of(TypeMode mode, const QString& hex) {
+ValueStore store_of(const TypeMode& mode, const QString& hex) {
   ValueStore store;
   const std::string text = hex.toStdString();
-  parse_reversed(text, type_mode_info(mode)->bytes, store);
+  parse_reversed(text, mode.bytes, store);
   return store;
 }
 
@@ -89,8 +89,8 @@ QString command_line(const QString& tooltip) {
 }
 
 // The tooltip for the Hex text `hex` in `mode`, of class `expected`.
-QString expected_tooltip(TypeMode mode, const QString& hex, EncodingClass expected, bool indefinite) {
-  const int n = type_mode_info(mode)->bytes;
+QString expected_tooltip(const TypeMode& mode, const QString& hex, EncodingClass expected, bool indefinite) {
+  const int n = mode.bytes;
   const Bits bits = bits_of_hex(hex);
   const EncodingClassInfo& info = encoding_class_info(expected);
   const QString note = indefinite ? qstring(kIndefiniteNote) : qstring(info.note);
@@ -112,7 +112,7 @@ QString expected_tooltip(TypeMode mode, const QString& hex, EncodingClass expect
   auto exact = std::make_unique<ExactDecimalBuffer>();
   const bool has_value = exact_decimal(store_of(mode, hex), mode, *exact).has_value();
   lines << QStringLiteral("%1: quorvex-cli -t %2 -x '%3' --explain")
-               .arg(has_value ? "Exact value" : "In full", kCliTypes[mode], hex)
+               .arg(has_value ? "Exact value" : "In full", kCliTypes[mode.flag], hex)
         << kKeysLine;
   return lines.join(u'\n');
 }
@@ -219,7 +219,7 @@ class AnatomyTooltipTest : public OpenDialogTest {
     QFETCH(bool, indefinite);
     commit_hex(*dialog_, view_item, hex);
     QCOMPARE(hex_text(), hex);
-    const TypeMode mode = type_mode_for_menu_item(view_item)->mode;
+    const TypeMode mode = *type_mode_for_menu_item(view_item);
     verify_tooltips(expected_tooltip(mode, hex, encoding_class, indefinite));
     QCOMPARE(AlarmCounter::alarms, 0);
   }
@@ -240,9 +240,9 @@ class AnatomyTooltipTest : public OpenDialogTest {
     QFETCH(int, view_item);
     QFETCH(QString, hex);
     commit_hex(*dialog_, view_item, hex);
-    const TypeModeInfo& info = *type_mode_for_menu_item(view_item);
+    const TypeMode& info = *type_mode_for_menu_item(view_item);
     const QString tooltip = dialog_->field(FieldId::Value)->toolTip();
-    QCOMPARE(command_words(tooltip), (QStringList{"-t", kCliTypes[info.mode], "-x", hex, "--explain"}));
+    QCOMPARE(command_words(tooltip), (QStringList{"-t", kCliTypes[info.flag], "-x", hex, "--explain"}));
 
     const QString line = command_line(tooltip);
     const QString arguments = line.mid(line.indexOf(QStringLiteral("quorvex-cli")) + int(std::strlen("quorvex-cli")));

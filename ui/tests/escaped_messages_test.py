@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The dialog's messages with standard error on a pseudo-terminal, as a user
-sees them: text from its command line (a wrong option, an argument, the
-program's own name in the usage) and from its environment (DISPLAY, Qt's
-warnings about QT_STYLE_OVERRIDE) reaches the terminal with its control
-characters and its bytes that are not UTF-8 escaped as \\xhh, never raw.
+sees them: text from its command line (a wrong option, an argument) and
+from its environment (DISPLAY, Qt's warnings about QT_STYLE_OVERRIDE)
+reaches the terminal escaped as \\xhh, never raw.
 
-The reference is Python's own strict UTF-8 decoder and its character
-classes: a byte where no well-formed character starts, and every byte of a
-control character (category Cc, and U+2028, U+2029), shows as \\xhh.
+The references: for a usage error, quorvex-cli's quoting of a command-line
+text in its messages, every byte but printable ASCII as \\xhh and a
+backslash doubled; for the rest, Python's own strict UTF-8 decoder and its
+character classes: a byte where no well-formed character starts, and every
+byte of a control character (category Cc, and U+2028, U+2029), as \\xhh.
 
     ui/tests/escaped_messages_test.py QUORVEX
 """
@@ -47,6 +48,11 @@ def shown(data):
             out.append(char)
         i += n
     return "".join(out)
+
+
+def quoted(data):
+    """A command-line text in a usage error, as quorvex-cli quotes it."""
+    return "'%s'" % "".join("\\\\" if b == 0x5c else chr(b) if 0x20 <= b < 0x7f else "\\x%02x" % b for b in data)
 
 
 def run(args, env=None, argv0=None, until=None):
@@ -99,32 +105,28 @@ def safe_for_a_terminal(got, what):
 # A wrong option, an argument, each as bytes; the reference escapes them.
 NO_DISPLAY = {}
 OFFSCREEN = {b"QT_QPA_PLATFORM": b"offscreen"}
+TRY_HELP = "\nTry 'quorvex --help' for more information.\n"
 usage_cases = [
-    (b"--\x1b[2J\x1b]0;x\x07", "Unknown option '%s'." % shown(b"\x1b[2J\x1b]0;x\x07"), NO_DISPLAY),
-    (b"--\x1b[2J\x1b]0;x\x07", "Unknown option '%s'." % shown(b"\x1b[2J\x1b]0;x\x07"), OFFSCREEN),
-    (b"\x1b[2Jarg", "Unexpected argument '%s'." % shown(b"\x1b[2Jarg"), OFFSCREEN),
-    (b"\xc2\x9b" b"31m", "Unexpected argument '%s'." % shown(b"\xc2\x9b31m"), NO_DISPLAY),  # CSI as a C1 character
-    (b"\xe2\x80\xa8x", "Unexpected argument '%s'." % shown(b"\xe2\x80\xa8x"), NO_DISPLAY),  # the line separator
-    (b"caf\xc3\xa9 \x7f", "Unexpected argument '%s'." % shown(b"caf\xc3\xa9 \x7f"), NO_DISPLAY),
+    (b"--\x1b[2J\x1b]0;x\x07", "unknown option %s" % quoted(b"--\x1b[2J\x1b]0;x\x07"), NO_DISPLAY),
+    (b"--\x1b[2J\x1b]0;x\x07", "unknown option %s" % quoted(b"--\x1b[2J\x1b]0;x\x07"), OFFSCREEN),
+    (b"\x1b[2Jarg", "unexpected argument %s" % quoted(b"\x1b[2Jarg"), OFFSCREEN),
+    (b"\xc2\x9b" b"31m", "unexpected argument %s" % quoted(b"\xc2\x9b31m"), NO_DISPLAY),  # CSI as a C1 character
+    (b"\xe2\x80\xa8x", "unexpected argument %s" % quoted(b"\xe2\x80\xa8x"), NO_DISPLAY),  # the line separator
+    (b"\xff\x9b[2J\xc0\xaf", "unexpected argument %s" % quoted(b"\xff\x9b[2J\xc0\xaf"), NO_DISPLAY),  # not UTF-8
+    (b"caf\xc3\xa9 \x7f\\", "unexpected argument %s" % quoted(b"caf\xc3\xa9 \x7f\\"), NO_DISPLAY),
 ]
 for argument, line, env in usage_cases:
     status, got = run([argument], env)
+    expected = "quorvex: %s%s" % (line, TRY_HELP)
     check(status == 2, "%r: status %r" % (argument, status))
-    check(got.startswith(("quorvex: %s\nUsage: " % line).encode()), "%r: %r, expected %r" % (argument, got[:120], line))
+    check(got == expected.encode(), "%r: %r, expected %r" % (argument, got, expected))
     safe_for_a_terminal(got, repr(argument))
-check(shown(b"caf\xc3\xa9 \x7f") == "caf\u00e9 \\x7f", "the reference keeps UTF-8 and escapes DEL")
+check(quoted(b"caf\xc3\xa9 \x7f\\") == "'caf\\xc3\\xa9 \\x7f\\\\'", "the quoting reference")
+check(shown(b"caf\xc3\xa9 \x7f") == "caf\u00e9 \\x7f", "the terminal reference keeps UTF-8 and escapes DEL")
 
-# Bytes that are not UTF-8 in an argument: Qt reads the command line as
-# UTF-8 and has replaced them before the program sees it; nothing raw
-# reaches the terminal all the same.
-status, got = run([b"\xff\x9b[2J\xc0\xaf"], NO_DISPLAY)
-check(status == 2, "malformed argument: status %r" % status)
-safe_for_a_terminal(got, "malformed argument")
-
-# The program's own name, in the usage.
+# A hostile name of the program itself reaches no message.
 status, got = run([b"--bogus"], NO_DISPLAY, argv0=b"\x1b[2Jquorvex")
-check(status == 2 and ("\nUsage: %s [options]\n" % shown(b"\x1b[2Jquorvex")).encode() in got,
-      "argv[0] in the usage: status %r, %r" % (status, got[:160]))
+check(status == 2, "argv[0]: status %r" % status)
 safe_for_a_terminal(got, "argv[0]")
 
 # A display that cannot be opened, named as the environment has it.

@@ -43,27 +43,27 @@ QString host_repr(T value) {
 // `encoding_class`, from this x86-64 host's float, double and 80-bit long
 // double with the C++ library's shortest digits and glibc's %a and %La;
 // none for the classes without them.
-inline std::optional<std::pair<QString, QString>> host_lossless_texts(TypeMode mode, const ValueStore& store,
+inline std::optional<std::pair<QString, QString>> host_lossless_texts(const TypeMode& mode, const ValueStore& store,
                                                                       EncodingClass encoding_class) {
   using C = EncodingClass;
   if (encoding_class != C::Zero && encoding_class != C::Subnormal && encoding_class != C::Denormal &&
       encoding_class != C::Normal)
     return std::nullopt;
   char buffer[64];
-  switch (mode) {
-    case TypeMode::Float: {
+  switch (mode.flag) {
+    case TypeMode::Float.flag: {
       float value;
       std::memcpy(&value, store.bytes.data(), sizeof value);
       std::snprintf(buffer, sizeof buffer, "%a", double(value));
       return std::pair{host_repr(value), QString::fromLatin1(buffer)};
     }
-    case TypeMode::Double: {
+    case TypeMode::Double.flag: {
       double value;
       std::memcpy(&value, store.bytes.data(), sizeof value);
       std::snprintf(buffer, sizeof buffer, "%a", value);
       return std::pair{host_repr(value), QString::fromLatin1(buffer)};
     }
-    case TypeMode::LongDouble: {
+    case TypeMode::LongDouble.flag: {
       long double value = 0;
       std::memcpy(&value, store.bytes.data(), 10);
       std::snprintf(buffer, sizeof buffer, "%La", value);
