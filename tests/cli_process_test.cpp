@@ -364,6 +364,7 @@ TEST(Signals, OneEndsTheProgramWhenNobodyReads) {
   struct Case {
     std::vector<std::string> args;
     std::function<std::string(int)> record;  // the output's record i
+    int full = 32768;  // bytes in the pipe when the program waits for its reader
   };
   const std::vector<Case> cases{
       {{"dump", "-t", "short", "/dev/zero"},
@@ -374,7 +375,8 @@ TEST(Signals, OneEndsTheProgramWhenNobodyReads) {
        }},
       {{"encode", lines.path()}, [](int i) { return hex_of(i + 0.5) + "\n"; }},
       {{"encode", "--raw", lines.path()}, [](int i) { return bytes_of(i + 0.5); }},
-      {exact_args, [&](int i) { return exact_lines.at(static_cast<std::size_t>(i)); }},
+      // A line longer than a pipe takes whole waits for it to be empty.
+      {exact_args, [&](int i) { return exact_lines.at(static_cast<std::size_t>(i)); }, 4096},
   };
   // Each case with each signal, all at once: a run waits for its pipe to
   // fill and for the program to end.
@@ -404,7 +406,7 @@ TEST(Signals, OneEndsTheProgramWhenNobodyReads) {
         ioctl(child.out, FIONREAD, &r.queued);
         if (r.queued != before) since = Clock::now();
         before = r.queued;
-        if (r.queued > 0 && Clock::now() - since > 200ms) break;
+        if (r.queued >= r.c->full && Clock::now() - since > 200ms) break;
       }
       kill(child.pid, r.signo);
       for (const Clock::time_point deadline = Clock::now() + 10s; !r.status && Clock::now() < deadline;) {
@@ -422,7 +424,7 @@ TEST(Signals, OneEndsTheProgramWhenNobodyReads) {
     });
   for (std::thread& t : threads) t.join();
   for (const Run& r : runs) {
-    EXPECT_GT(r.queued, 4096) << r.what << ": the pipe never filled";
+    EXPECT_GE(r.queued, r.c->full) << r.what << ": the pipe never filled";
     ASSERT_TRUE(r.status.has_value()) << r.what << ": still running 10 s after the signal";
     EXPECT_TRUE(WIFSIGNALED(*r.status) && WTERMSIG(*r.status) == r.signo) << r.what << ": " << *r.status;
     EXPECT_EQ(r.err, "") << r.what;

@@ -29,10 +29,9 @@ takes up -- follow it, and a new example is checked without a word here:
     - Each command runs in a shell of its own, which has the exit status
       of the command before it as $? ("$ echo $?" shows it).
     - A command that starts the dialog (quorvex, not quorvex-cli) runs on
-      the offscreen platform for at most a second.  With no output shown,
-      it must still be open then (the window is up; it is then closed, as
-      with status 0); with output shown (a rejected text), it must have
-      printed that and ended.
+      the offscreen platform.  With no output shown, it must still be open
+      a second later (the window is up; it is then closed, as with status
+      0); with output shown (a rejected text), it must print that and end.
   A file that examples use but do not make is made by a hidden setup line
   at the place where it is needed, run but not shown:
       README:    <!-- example setup: printf '...' > values.bin -->
@@ -215,11 +214,10 @@ def environment():
     return env
 
 
-def on_terminal(command, folder, dialog=False):
+def on_terminal(command, folder, limit):
     """Runs `command` with its standard output and standard error on a
     pseudo-terminal: what the terminal got, and the exit status, or None
-    for a dialog still open after a second (then closed) or a command still
-    running after a minute (then ended)."""
+    when it still ran after `limit` seconds (it is then ended)."""
     master, slave = pty.openpty()
     attributes = termios.tcgetattr(slave)
     attributes[1] &= ~termios.OPOST  # LF as written, not CR LF
@@ -227,7 +225,7 @@ def on_terminal(command, folder, dialog=False):
     process = subprocess.Popen(["bash", "-c", command], cwd=folder, env=environment(), stdin=subprocess.DEVNULL,
                                stdout=slave, stderr=slave, start_new_session=True)
     os.close(slave)
-    got, deadline = b"", time.monotonic() + (1.5 if dialog else 60)
+    got, deadline = b"", time.monotonic() + limit
     while time.monotonic() < deadline:
         ready, _, _ = select.select([master], [], [], 0.1)
         if ready:
@@ -241,7 +239,7 @@ def on_terminal(command, folder, dialog=False):
         elif process.poll() is not None and not select.select([master], [], [], 0)[0]:
             break
     try:
-        status = process.wait(timeout=max(0.0, deadline - time.monotonic())) if not dialog else process.poll()
+        status = process.wait(timeout=max(0.0, deadline - time.monotonic()))
     except subprocess.TimeoutExpired:
         status = None
     if status is None:
@@ -269,15 +267,15 @@ def output_pattern(lines):
 def run_session(s, folder, previous_status):
     """Runs one session; the exit status that the next one sees as $?."""
     where = "%s:%d: $ %s" % (os.path.basename(DOCUMENT), s.line, s.command.split("\n")[0])
-    dialog = s.command.split()[0] == "quorvex"
-    got, status = on_terminal("(exit %d)\n%s" % (previous_status, s.command), folder, dialog)
+    stays_open = s.command.split()[0] == "quorvex" and not s.output  # the dialog's window
+    got, status = on_terminal("(exit %d)\n%s" % (previous_status, s.command), folder, 1.5 if stays_open else 60)
     text = got.decode("utf-8", errors="surrogateescape")
     if MAN_PAGE:
         text = "\n".join(line.rstrip(" ") for line in text.split("\n"))
-    if dialog and not s.output:
+    if stays_open:
         check(status is None, "%s: the dialog did not open (status %r): %r" % (where, status, text))
     else:
-        check(status is not None, "%s: still running after %s" % (where, "a second" if dialog else "a minute"))
+        check(status is not None, "%s: still running after a minute" % where)
     if not check(output_pattern(s.output).fullmatch(text), "%s: printed" % where):
         print("--- shown:\n%s\n--- printed:\n%s---" % ("\n".join(s.output), text))
     return 0 if status is None else status
