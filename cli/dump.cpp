@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +23,12 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version };
+enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version, Packed };
 constexpr OptionSpec kDumpOptions[] = {
     {Type, 't', "type", true},          {Stride, 0, "stride", true}, {BigEndian, 0, "big-endian", false},
     {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Class, 0, "class", false},
     {Value, 0, "value", true},          {Json, 0, "json", false},    {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    {Version, 0, "version", false},     {Packed, 0, "packed", false},
 };
 
 struct ValueColumnName {
@@ -49,6 +50,10 @@ struct DumpRequest {
   TypeMode mode = TypeMode::Double;
   ValueLayout layout;
   bool big_endian = false;
+  // --packed: two values of at most 4 bits a byte, the first in the low
+  // nibble; `packed_count` values at most (the layout counts bytes).
+  bool packed = false;
+  std::uint64_t packed_count = std::numeric_limits<std::uint64_t>::max();
   DumpFormat format;
   const char* file = nullptr;
 };
@@ -66,7 +71,7 @@ struct DumpSlot {
       : request(&r),
         capacity(capacity),
         values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
-        lines(capacity * max_line),
+        lines(capacity * max_line * (r.packed ? 2 : 1)),
         exact(std::make_unique<ExactDecimalBuffer>()) {}
 
   const DumpRequest* request;
@@ -84,8 +89,18 @@ struct DumpSlot {
     ValueStore store;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* bytes = values.get() + i * n;
+      const std::uint64_t offset = first_offset + i * r.layout.stride;
+      if (r.packed) {
+        // The byte's place among the values read, for --count.
+        const std::uint64_t first_value = 2 * ((offset - r.layout.offset) / r.layout.stride);
+        for (int nibble = 0; nibble < 2 && first_value + static_cast<unsigned>(nibble) < r.packed_count; ++nibble) {
+          store.bytes[0] = static_cast<std::uint8_t>(bytes[0] >> (4 * nibble) & 0xf);
+          append_dump_line(lines, offset, store, r.mode, r.format, *exact);
+        }
+        continue;
+      }
       for (std::size_t k = 0; k < n; ++k) store.bytes[k] = r.big_endian ? bytes[n - 1 - k] : bytes[k];
-      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.format, *exact);
+      append_dump_line(lines, offset, store, r.mode, r.format, *exact);
     }
   }
 };
@@ -129,6 +144,10 @@ std::string_view lossless_text(const ValueStore& store, const TypeMode& mode, Va
   if (!anatomy) return "nan";
   switch (anatomy->encoding_class) {
     case EncodingClass::Infinity: return anatomy->sign ? "-inf" : "inf";
+    case EncodingClass::ReservedOperand: return "reserved";
+    case EncodingClass::Unnormalized:  // IBM, below its least normalized value: no text reads back to it
+      text = value_text(store, mode, LongDoubleText::Selection);
+      return text.view();
     case EncodingClass::PseudoDenormal:
     case EncodingClass::Unnormal:
     case EncodingClass::PseudoZero:
@@ -164,6 +183,7 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
         else request.layout.count = *value;
         break;
       case BigEndian: request.big_endian = true; break;
+      case Packed: request.packed = true; break;
       case Class: request.format.class_column = true; break;
       case Json: request.format.json = true; break;
       case Value: {
@@ -187,6 +207,13 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   if (!scan.error().empty()) return UsageError{scan.error()};
 
   const TypeMode& info = request.mode;
+  if (request.packed) {
+    if (!info.format || info.format->value_bits() > 4)
+      return UsageError{"--packed needs a type of at most 4 bits (float4-e2m1fn), not " +
+                        with_article(request.mode.command_name)};
+    request.packed_count = request.layout.count;
+    request.layout.count = request.layout.count / 2 + request.layout.count % 2;  // bytes
+  }
   request.layout.size = info.bytes;
   request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
   if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
@@ -270,7 +297,9 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   ValueReader reader(session.input(), session.read_buffer(), request.layout);
 
   const std::size_t max_line = max_dump_line(request.mode, request.format);
-  const std::size_t job_values = std::clamp<std::size_t>(kJobLineBytes / max_line, 1, kJobValues);
+  const std::size_t lines_per_value = request.packed ? 2 : 1;
+  const std::size_t job_values =
+      std::clamp<std::size_t>(kJobLineBytes / (max_line * lines_per_value), 1, kJobValues / lines_per_value);
   std::vector<DumpSlot> slots;
   slots.reserve(slot_count(env.workers));
   while (slots.size() < slot_count(env.workers)) slots.emplace_back(request, job_values, max_line);
