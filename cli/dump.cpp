@@ -99,7 +99,14 @@ struct DumpSlot {
         }
         continue;
       }
-      for (std::size_t k = 0; k < n; ++k) store.bytes[k] = r.big_endian ? bytes[n - 1 - k] : bytes[k];
+      if (!r.big_endian)
+        for (std::size_t k = 0; k < n; ++k) store.bytes[k] = bytes[k];
+      else if (r.mode.byte_order() == ByteOrder::LittleEndian)
+        for (std::size_t k = 0; k < n; ++k) store.bytes[k] = bytes[n - 1 - k];
+      else  // the memory image of an encoding read most significant byte first
+        for (int k = 0; k < r.layout.size; ++k)
+          store.bytes[static_cast<std::size_t>(byte_position(r.mode.byte_order(), r.layout.size - 1 - k, r.layout.size))] =
+              bytes[k];
       append_dump_line(lines, offset, store, r.mode, r.format, *exact);
     }
   }
@@ -260,7 +267,7 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
 
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
-  const FieldText hex = format_reversed(store, mode.bytes);
+  const FieldText hex = format_significance_order(store, mode.bytes, mode.byte_order());
   FieldText text;
   const std::string_view value = format.value == ValueColumn::View
                                      ? (text = value_text(store, mode, LongDoubleText::Selection)).view()

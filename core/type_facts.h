@@ -4,9 +4,9 @@
 // specials.
 //
 //   Float8 E4M3FN: 1 byte, 1/4/3 bits, radix 2, precision 4, bias 7,
-//     exponents -6 to 8, max "448.0", min_normal "0.015625", min_subnormal
-//     "0.001953125", epsilon "0.125", 254 finite values, no infinities,
-//     NaNs, -0
+//     exponents -6 to 8, max "450.0" (448), min_normal "0.016" (2^-6),
+//     min_subnormal "0.002" (2^-9), epsilon "0.13" (2^-3), 254 finite
+//     values, no infinities, NaNs, -0
 //   IBM32: 4 bytes, 1/7/24 bits, radix 16, precision 6 (hex digits), bias
 //     64, exponents -65 to 62, max "7.237005e+75", min_normal
 //     "5.397605e-79" (16^-65), epsilon "9.536743e-07" (16^-5)
