@@ -66,7 +66,9 @@ std::string float_range_text(const BinaryFormat& f) {
   const WideValue largest = largest_finite(false, f);
   FieldText text;
   append_repr(text, false, shortest_digits(largest.significand, largest.exponent, f));
-  return "-" + std::string(text.view()) + " to " + std::string(text.view());
+  std::string range(1, '-');
+  range.append(text.view()).append(" to ").append(text.view());
+  return range;
 }
 
 // What a number read as C reads it says of the type, when it does not
@@ -156,7 +158,9 @@ std::string integer_range_text(const TypeMode& info) {
     return "0 to " + decimal(max);
   }
   const uint128 magnitude = uint128{1} << (bits - 1);
-  return "-" + decimal(magnitude) + " to " + decimal(magnitude - 1);
+  std::string range(1, '-');
+  range.append(decimal(magnitude)).append(" to ").append(decimal(magnitude - 1));
+  return range;
 }
 
 ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules) {
