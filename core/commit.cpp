@@ -66,7 +66,9 @@ inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
   return out;
 }
 
-// The same compiled for the constants of one format, for the built-in ones.
+// The same compiled for the constants of one format, for the built-in ones
+// of two bytes and more, whose texts come in bulk (a dump of a binary16
+// file; a dump of a 1-byte type makes each of its 256 texts once).
 template <const BinaryFormat& f>
 FieldText float_text_of(const ValueStore& store) {
   return float_text(store, f);
@@ -80,15 +82,6 @@ constexpr FormatText kFormatTexts[] = {
     {kBinary16Format, float_text_of<kBinary16Format>},     {kBFloat16Format, float_text_of<kBFloat16Format>},
     {kFloat8E5M2Format, float_text_of<kFloat8E5M2Format>}, {kFloat8E4M3FnFormat, float_text_of<kFloat8E4M3FnFormat>},
     {kBinary128Format, float_text_of<kBinary128Format>},
-    {kFloat8E4M3Format, float_text_of<kFloat8E4M3Format>},
-    {kFloat8E3M4Format, float_text_of<kFloat8E3M4Format>},
-    {kFloat8E4M3FnuzFormat, float_text_of<kFloat8E4M3FnuzFormat>},
-    {kFloat8E5M2FnuzFormat, float_text_of<kFloat8E5M2FnuzFormat>},
-    {kFloat8E4M3B11FnuzFormat, float_text_of<kFloat8E4M3B11FnuzFormat>},
-    {kFloat8E8M0FnuFormat, float_text_of<kFloat8E8M0FnuFormat>},
-    {kFloat6E2M3FnFormat, float_text_of<kFloat6E2M3FnFormat>},
-    {kFloat6E3M2FnFormat, float_text_of<kFloat6E3M2FnFormat>},
-    {kFloat4E2M1FnFormat, float_text_of<kFloat4E2M1FnFormat>},
     {kIbm32Format, float_text_of<kIbm32Format>},
     {kIbm64Format, float_text_of<kIbm64Format>},
     {kVaxFFormat, float_text_of<kVaxFFormat>},

@@ -326,9 +326,8 @@ std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, const T
   const BinaryFormat& format = f.format;
   const EncodingClassInfo& class_info = encoding_class_info(encoding_class);
   EncodingAnatomy anatomy{encoding_class, class_info.name, class_info.note, r.sign, {}};
-  const uint128 quiet_bit = uint128{1} << (f.fraction_bits() - 1);
   if (f.dialog_type && encoding_class == EncodingClass::QuietNaN && r.sign &&
-      (r.significand & low_bits(f.fraction_bits())) == quiet_bit)
+      (r.significand & low_bits(f.fraction_bits())) == uint128{1} << (f.fraction_bits() - 1))
     anatomy.note = kIndefiniteNote;
 
   EncodingFields fields{r.exponent, r.significand, (f.exponent_bits() + 3) / 4, (f.significand_bits() + 3) / 4, {}, {}};

@@ -339,9 +339,15 @@ struct Interval {
   bool low_inclusive, high_inclusive;
 };
 
-Interval interval_of(uint128 significand, int exponent, const BinaryFormat& f) {
+// Whether interval_of takes its first branch, where the IEEE formats are.
+constexpr bool binary_with_subnormals(const BinaryFormat& f) {
+  return f.radix_bits == 1 && f.subnormals && f.precision > 1;
+}
+
+template <bool kGeneral>
+[[gnu::always_inline]] inline Interval interval_of(uint128 significand, int exponent, const BinaryFormat& f) {
   const int quantum = f.subnormal_quantum();
-  if (f.radix_bits == 1 && f.subnormals && f.precision > 1) [[likely]] {
+  if (!kGeneral) {
     // The canonical significand and exponent of the value in format f.
     const int top = exponent + bit_length(significand) - f.precision;
     const int e = top > quantum ? top : quantum;
@@ -370,8 +376,9 @@ Interval interval_of(uint128 significand, int exponent, const BinaryFormat& f) {
 // that is exact (down by at most 5^27, or up by 2^twos alone), else by the
 // fast step; false where that leaves a point unsettled.  The 8- and 16-bit
 // formats and Float take this path, without a call or a 128-bit division.
-bool narrow_run(std::uint64_t v4, std::uint64_t below, std::uint64_t above, bool low_inclusive, bool high_inclusive,
-                const Scale& s, Run<std::uint64_t>& r) {
+[[gnu::always_inline]] inline bool narrow_run(std::uint64_t v4, std::uint64_t below, std::uint64_t above,
+                                              bool low_inclusive, bool high_inclusive, const Scale& s,
+                                              Run<std::uint64_t>& r) {
   const std::uint64_t points[3] = {v4 - below, v4, v4 + above};
   ScaledIn<std::uint64_t> out[3];
   const auto p5 = static_cast<std::uint64_t>(kPowersOfFive[static_cast<std::size_t>(s.fives < 27 ? s.fives : 27)]);
@@ -400,9 +407,9 @@ bool narrow_run(std::uint64_t v4, std::uint64_t below, std::uint64_t above, bool
 // The fast steps where the numbers fit them; only the exact step (BigInt
 // scaling, the digits chosen in 128-bit words) when `kExactOnly`, for
 // testing one against the other.
-template <bool kExactOnly>
-DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
-  const Interval in = interval_of(significand, exponent, f);
+template <bool kExactOnly, bool kGeneral>
+[[gnu::always_inline]] inline DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
+  const Interval in = interval_of<kGeneral>(significand, exponent, f);
   const uint128 v4 = in.v4;
   const uint128 lo4 = v4 - in.below;
   const uint128 hi4 = v4 + in.above;
@@ -444,12 +451,17 @@ DecimalDigits shortest_digits_by(uint128 significand, int exponent, const Binary
 
 }  // namespace
 
+// The IEEE formats (and the other binary formats with subnormals) take a
+// copy of the steps compiled for their interval alone.
 DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f) {
-  return shortest_digits_by<false>(significand, exponent, f);
+  if (binary_with_subnormals(f)) [[likely]]
+    return shortest_digits_by<false, false>(significand, exponent, f);
+  return shortest_digits_by<false, true>(significand, exponent, f);
 }
 
 DecimalDigits shortest_digits_exact(uint128 significand, int exponent, const BinaryFormat& f) {
-  return shortest_digits_by<true>(significand, exponent, f);
+  if (binary_with_subnormals(f)) return shortest_digits_by<true, false>(significand, exponent, f);
+  return shortest_digits_by<true, true>(significand, exponent, f);
 }
 
 }  // namespace quorvex
