@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commit.h"
+#include "actions.h"
 #include "dump.h"
 #include "type_facts.h"
 #include "encode.h"
@@ -14,16 +14,16 @@
 #include "json_text.h"
 #include "options.h"
 #include "usage.h"
-#include "value_entry.h"
 
 namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, Help, Version, ListTypes, Long };
-constexpr OptionSpec kActionOptions[] = {
-    {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
-    {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Strict, 0, "strict", false},
+// The actions' options first (actions.h), then the program's own.
+enum ProgramOption { Explain = kActionOptionCount, Strict, Json, Help, Version, ListTypes, Long };
+constexpr OptionSpec kOptions[] = {
+    kActionOptions[kTypeAction], kActionOptions[kHexAction], kActionOptions[kSwappedAction],
+    kActionOptions[kValueAction], {Explain, 0, "explain", false}, {Strict, 0, "strict", false},
     {Json, 0, "json", false},    {Help, 'h', "help", false},      {Version, 0, "version", false},
     {ListTypes, 0, "list-types", false}, {Long, 0, "long", false},
 };
@@ -33,14 +33,6 @@ struct Subcommand {
   int (*run)(int argc, char* const argv[], const CliEnvironment& env);
 };
 constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}};
-
-enum class ActionKind { Type, Commit };
-struct Action {
-  ActionKind kind;
-  TypeMode mode{};
-  FieldId field{};
-  std::string_view text;  // in argv
-};
 
 struct ActionRequest {
   std::vector<Action> actions;
@@ -63,20 +55,12 @@ ActionRequest facts_listing(const std::vector<Action>& actions, bool json) {
   return listing;
 }
 
-// The longest text a field takes from the command line in `mode`: the
-// dialog's 34 characters for the five, 256 for the types read as C reads
-// them.
-std::size_t text_limit(const TypeMode& mode) {
-  return mode.rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
-}
-
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
 Parsed<ActionRequest> parse(int argc, char* const argv[]) {
   ActionRequest request;
-  std::vector<Action>& actions = request.actions;
-  TypeMode mode = kInitialTypeMode;  // as the actions so far leave it, for the text limits
-  OptionScanner scan(argc, argv, kActionOptions);
+  ActionReader actions;
+  OptionScanner scan(argc, argv, kOptions);
   for (ScannedOption o; scan.next(o);) {
     const std::string_view argument = o.argument != nullptr ? o.argument : "";
     switch (o.id) {
@@ -88,54 +72,43 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
         // rest of the command line for -t and --json.
         ActionRequest listing;
         listing.list_types = true;
-        bool long_listing = false, json = request.json;
+        bool long_listing = request.long_listing, json = request.json;
+        std::vector<Action> types = actions.actions();
         for (ScannedOption rest; scan.next(rest);) {
           if (rest.id == Long) long_listing = true;
           if (rest.id == Json) json = true;
-          if (rest.id == Type) {
+          if (rest.id == kTypeAction) {
             const std::string_view name = rest.argument != nullptr ? rest.argument : "";
             const std::optional<TypeMode> named = type_mode_named(name);
             if (!named) {
               if (long_listing) return UsageError{"unknown type " + quoted(name)};
               continue;
             }
-            actions.push_back({ActionKind::Type, *named, {}, {}});
+            types.push_back({ActionKind::Type, *named, {}, {}});
           }
         }
         if (long_listing && !scan.error().empty()) return UsageError{scan.error()};
-        if (long_listing) return facts_listing(actions, json);
+        if (long_listing) return facts_listing(types, json);
         return listing;
       }
       case Long: request.long_listing = true; break;
       case Explain: request.explain = true; break;
       case Strict: request.strict = true; break;
       case Json: request.json = true; break;
-      case Type:
-        if (const std::optional<TypeMode> named = type_mode_named(argument)) {
-          actions.push_back({ActionKind::Type, *named, {}, {}});
-          mode = *named;
-        } else
-          return UsageError{"unknown type " + quoted(argument)};
-        break;
-      case Hex:
-      case Swapped:
-      case Value:
-        if (argument.size() > text_limit(mode))
-          return UsageError{"text longer than " + std::to_string(text_limit(mode)) + " characters: " + quoted(argument)};
-        actions.push_back({ActionKind::Commit, {},
-                           o.id == Hex ? FieldId::Hex : o.id == Swapped ? FieldId::Swapped : FieldId::Value,
-                           argument});
-        break;
       case kOperand: {
         const bool subcommand = std::any_of(std::begin(kSubcommands), std::end(kSubcommands),
                                             [&](const Subcommand& s) { return s.name == argument; });
         return UsageError{subcommand ? "the subcommand " + quoted(argument) + " must come first"
                                      : "unexpected argument " + quoted(argument)};
       }
+      default:
+        if (std::optional<std::string> error = actions.read(o.id, argument)) return UsageError{std::move(*error)};
+        break;
     }
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
   if (request.long_listing) return UsageError{"--long needs --list-types"};
+  request.actions = actions.actions();
   return request;
 }
 
@@ -146,31 +119,6 @@ std::string decimal_text(uint128 v) {
   while ((v /= 10) != 0);
   return digits;
 }
-
-// A command-line text in a message, made safe for the terminal.
-std::string escaped(std::string_view text) {
-  std::string out;
-  append_escaped(out, text);
-  return out;
-}
-
-// The dialog's four texts.
-struct Fields {
-  std::string hex, swapped, value, label;
-  void apply(const Outcome& outcome) {
-    for (const FieldUpdate& u : outcome.updates) text_of(u.field) = u.text.view();
-    if (outcome.label) label = *outcome.label;
-  }
-  std::string& text_of(FieldId field) {
-    switch (field) {
-      case FieldId::Hex: return hex;
-      case FieldId::Swapped: return swapped;
-      case FieldId::Value: return value;
-      case FieldId::TypeLabel: break;
-    }
-    return label;
-  }
-};
 
 // Every name -t accepts, one a line, in table order: each command name,
 // then its alias where it has one (for shell completion).
@@ -265,7 +213,8 @@ std::string facts_text(const std::vector<TypeMode>& types, bool json) {
 // bytes when --explain asks for it; with --json the same as one object.  A
 // field may hold a rejected text as it was typed: on a terminal it is shown
 // escaped (JSON escapes control bytes itself).
-std::string result_text(const Fields& fields, const ValueStore& store, const TypeMode& mode, const ActionRequest& request,
+std::string result_text(const FieldTexts& fields, const ValueStore& store, const TypeMode& mode,
+                        const ActionRequest& request,
                         std::optional<std::string_view> committed_value, bool terminal) {
   if (request.json) {
     std::string text;
@@ -290,58 +239,26 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
   const auto parsed = parse(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
 
-  if (const ActionRequest& request = std::get<ActionRequest>(parsed); request.list_types) {
-    if (!request.long_listing) return write_standard_output(env, type_names_text());
+  if (const ActionRequest& listing = std::get<ActionRequest>(parsed); listing.list_types) {
+    if (!listing.long_listing) return write_standard_output(env, type_names_text());
     std::vector<TypeMode> types;
-    for (const Action& a : request.actions) types.push_back(a.mode);
+    for (const Action& a : listing.actions) types.push_back(a.mode);
     if (types.empty()) types.assign(kAllTypeModes.begin(), kAllTypeModes.end());
-    return write_standard_output(env, facts_text(types, request.json));
+    return write_standard_output(env, facts_text(types, listing.json));
   }
 
-  ValueStore store = initial_store();
-  TypeMode mode = kInitialTypeMode;
-  Fields fields;
-  fields.label = mode.label;
-  fields.apply(initial_refresh(store));
-
-  int status = kExitSuccess;
   const ActionRequest& request = std::get<ActionRequest>(parsed);
-  // The text of the last action when it was a Value commit that was stored.
-  std::optional<std::string_view> committed_value;
-  for (const Action& action : request.actions) {
-    committed_value.reset();
-    if (action.kind == ActionKind::Type) {
-      fields.apply(select_type_mode(store, mode, action.mode));
-      continue;
-    }
-    fields.text_of(action.field) = action.text;  // as if typed into the field
-    if (action.field == FieldId::Value) {
-      const ValueEntry entry = enter_value(store, mode, action.text, ValueRules{.strict = request.strict});
-      if (!entry.refusal) {
-        fields.apply(entry.outcome);
-        committed_value = action.text;
-        continue;
-      }
-      status = kExitRejected;
-      if (entry.outcome.error && *entry.refusal == kErrorCaption)
-        env.standard_error.write(std::string(kErrorCaption) + ": " +
-                                 shown_text(entry.outcome.error->view(), env.standard_error_is_terminal) + "\n");
-      else
-        print_message(env, "-v " + escaped(action.text) + ": " + *entry.refusal);
-      if (entry.outcome.error) fields.apply(entry.outcome);
-      continue;
-    }
-    const Outcome outcome = commit(store, mode, action.field, action.text);
-    if (outcome.error) {
-      // The text as the user gave it, byte for byte, as the dialog shows it
-      // (escaped on a terminal).
-      env.standard_error.write(std::string(kErrorCaption) + ": " +
-                               shown_text(outcome.error->view(), env.standard_error_is_terminal) + "\n");
+  const ActionRules rules{.value = ValueRules{.strict = request.strict},
+                          .message_on_terminal = env.standard_error_is_terminal};
+  ActionState state;
+  int status = kExitSuccess;
+  for (const Action& action : request.actions)
+    if (const std::optional<std::string> message = apply_action(state, action, rules)) {
+      env.standard_error.write(*message);
       status = kExitRejected;
     }
-    fields.apply(outcome);
-  }
-  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value,
+  return std::max(status, write_standard_output(env, result_text(state.fields, state.store, state.mode, request,
+                                                                   state.committed_value,
                                                                    env.standard_output_is_terminal)));
 }
 

@@ -3,7 +3,7 @@
 // descriptor, single bits read and flipped, and the C initializer text.
 //
 // Bit N counts from the least significant bit of the encoding (bit 0 of
-// store byte 0).  For a Double: bit 63 sign, bits 62 to 52 exponent, 51 to
+// store byte 0, for VAX of byte 0 of encoding_image()).  For a Double: bit 63 sign, bits 62 to 52 exponent, 51 to
 // 0 fraction; for the 80-bit Long Double: bit 79 sign, 78 to 64 exponent,
 // 63 integer, 62 to 0 fraction; Short and Long are one field, value.
 #pragma once
@@ -33,7 +33,7 @@ struct BitField {
 struct BitLayout {
   std::array<BitField, 4> storage{};
   std::size_t count = 0;
-  int bits = 0;  // 8 n
+  int bits = 0;  // the encoding's width: its fields' widths together
   std::span<const BitField> fields() const { return {storage.data(), count}; }
 };
 
@@ -44,6 +44,12 @@ BitLayout bit_layout(const TypeMode& mode);
 
 // The field bit `bit` belongs to; nullptr outside the encoding.
 const BitField* field_of_bit(const BitLayout& layout, int bit);
+
+// The store's leading bytes rearranged so that byte i holds the
+// encoding's byte of significance i: the bit numbers above count in it.
+// The memory image itself for every type but VAX's, whose memory holds
+// 16-bit words the other way round.
+ValueStore encoding_image(const ValueStore& store, const TypeMode& mode);
 
 bool bit_value(const ValueStore& store, int bit);
 // The store with bit `bit` flipped; every other bit as it was.
@@ -57,5 +63,11 @@ std::string field_hex(const ValueStore& store, int high, int low);
 // The leading `n` store bytes in memory order as a C initializer of
 // unsigned char: "{ 0x69, 0x57, 0x14, 0x8b, 0x0a, 0xbf, 0x05, 0x40 }".
 std::string c_initializer(const ValueStore& store, int n);
+
+// The suffix that makes a C literal of a value of `format` denote that
+// value on this platform: none where a double holds every value of the
+// format (Float, Double, the 16- and 8-bit floats), "L" where the x87 long
+// double does (Long Double), "Q", GCC's __float128, beyond (binary128).
+std::string_view c_literal_suffix(const BinaryFormat& format);
 
 }  // namespace quorvex::ui
