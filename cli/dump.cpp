@@ -209,9 +209,11 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 // in JSON ',"hex":..,"value":..,"class":..}\n', as append_dump_line writes
 // them (for the table of a 1-byte type's lines).
 template <typename Text>
-void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
+[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
                       ExactDecimalBuffer& exact) {
-  const FieldText hex = format_significance_order(store, mode.bytes, mode.byte_order());
+  const FieldText hex = mode.byte_order() == ByteOrder::LittleEndian
+                            ? format_reversed(store, mode.bytes)
+                            : format_significance_order(store, mode.bytes, mode.byte_order());
   FieldText text;
   const std::string_view value = format.value == ValueColumn::View
                                      ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
@@ -243,7 +245,7 @@ void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, 
   out.push_back('\n');
 }
 
-void append_line_head(TextBuffer& out, std::uint64_t offset, const DumpFormat& format) {
+[[gnu::always_inline]] inline void append_line_head(TextBuffer& out, std::uint64_t offset, const DumpFormat& format) {
   if (format.json) {
     out.append("{");
     append_json_string(out, "offset");
@@ -269,33 +271,8 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
 
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
-  const FieldText hex = mode.byte_order() == ByteOrder::LittleEndian
-                            ? format_reversed(store, mode.bytes)
-                            : format_significance_order(store, mode.bytes, mode.byte_order());
-  FieldText text;
-  const std::string_view value = format.value == ValueColumn::View
-                                     ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
-                                     : lossless_text(store, mode, format.value, text, exact);
-  if (format.json) {
-    JsonObject object(out);
-    object.number("offset", offset);
-    object.string("hex", hex.view());
-    object.string("value", value);
-    object.string("class", encoding_anatomy(store, mode)->class_name);
-    object.close();
-    out.push_back('\n');
-    return;
-  }
-  append_hex(out, offset, 8);
-  out.push_back('\t');
-  out.append(hex.view());
-  out.push_back('\t');
-  out.append(value);
-  if (format.class_column) {
-    out.push_back('\t');
-    out.append(encoding_anatomy(store, mode)->class_name);
-  }
-  out.push_back('\n');
+  append_line_head(out, offset, format);
+  append_line_tail(out, store, mode, format, exact);
 }
 
 namespace {

@@ -19,49 +19,15 @@ definitions alone, in exact rational arithmetic (Python's fractions):
     tests/cli_formats_test.py [EMULATOR...] QUORVEX_CLI
 """
 import json
+import os
 import random
-import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 from fractions import Fraction
 
-CLI = sys.argv[1:]
-failures = []
-if hasattr(sys, "set_int_max_str_digits"):
-    sys.set_int_max_str_digits(0)  # the exact values run to thousands of digits
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        if len(failures) <= 30:
-            print("FAILED:", what)
-
-
-def run(args, stdin=b""):
-    r = subprocess.run(CLI + [a if isinstance(a, bytes) else a.encode() for a in args], input=stdin,
-                       capture_output=True, timeout=300)
-    return r.returncode, r.stdout, r.stderr
-
-
-def floor_log2(x):
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    return e if Fraction(2) ** e <= x else e - 1
-
-
-def floor_log10(x):
-    e = (x.numerator.bit_length() - x.denominator.bit_length()) * 30103 // 100000
-    while Fraction(10) ** e > x:
-        e -= 1
-    while Fraction(10) ** (e + 1) <= x:
-        e += 1
-    return e
-
-
-def round_half_even(x):
-    n, r = divmod(x, 1)
-    n = int(n)
-    return n + 1 if r > Fraction(1, 2) or (r == Fraction(1, 2) and n % 2 == 1) else n
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from exact_reference import (CLI, check, failures, floor_log10, floor_log2, g6, round_half_even, run,  # noqa: E402
+                             significant_digits, two_decimals)
 
 
 # --- the reference ----------------------------------------------------------------------
@@ -287,9 +253,6 @@ WIDE = [
 ]
 
 
-def significant_digits(text):
-    mantissa = text.lstrip("-").split("e")[0].replace(".", "")
-    return len(mantissa.strip("0"))
 
 
 def check_shortest(a, text, interval, where):
@@ -515,17 +478,6 @@ def wide_encodings(fmt, rng, count):
 
 # --- texts to encodings ---------------------------------------------------------------
 
-def decimal_text(x, digits=40):
-    """A decimal text of x exactly when it has a short expansion, else 40 significant digits and a nudge."""
-    if x == 0:
-        return "0"
-    neg = x < 0
-    a = abs(x)
-    k = floor_log10(a)
-    n = round_half_even(a / Fraction(10) ** (k - digits + 1))
-    if n * Fraction(10) ** (k - digits + 1) != a:
-        return None
-    return ("-" if neg else "") + "%de%d" % (n, k - digits + 1)
 
 
 def exact_text(x):
@@ -580,28 +532,8 @@ def texts_around(fmt, values, rng):
 
 # --- the Error line and --strict --------------------------------------------------------
 
-def g6(d):
-    if d == 0:
-        return "+0"
-    sign = "+" if d > 0 else "-"
-    a = abs(d)
-    x = floor_log10(a)
-    n = round_half_even(a / Fraction(10) ** (x - 5))
-    if n == 10 ** 6:
-        n, x = n // 10, x + 1
-    digits = str(n)
-    if -4 <= x < 6:
-        text = digits[: x + 1] + "." + digits[x + 1:] if x >= 0 else "0." + "0" * (-x - 1) + digits
-        text = text.rstrip("0").rstrip(".")
-    else:
-        text = (digits[0] + "." + digits[1:]).rstrip("0").rstrip(".") + "e%+03d" % x
-    return sign + text
 
 
-def two_decimals(r):
-    sign = "+" if r >= 0 else "-"
-    n = round_half_even(abs(r) * 100)
-    return "%s%d.%02d" % (sign, n // 100, n % 100)
 
 
 def check_error_lines(fmt, texts, pool):
