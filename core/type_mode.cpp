@@ -1,5 +1,7 @@
 #include "type_mode.h"
 
+#include "format_ranks.h"
+
 namespace quorvex {
 
 namespace {
@@ -93,8 +95,10 @@ std::optional<TypeMode> width_type(std::string_view text) {
   const Specials specials = suffix ? suffix->specials : Specials::Ieee;
   const int ieee_bias = (1 << (*x - 1)) - 1;
   const BinaryFormat f = ieee_like_format(*x, *y, specials, bias.value_or(ieee_bias));
-  // Within binary128's range, where every step of the core has room.
-  if (f.subnormal_quantum() < kBinary128Format.subnormal_quantum() || f.max_exponent > kBinary128Format.max_exponent)
+  // Within binary128's range, where every step of the core has room, and
+  // with a finite value beside zero (e1m0 holds only zeros and infinities).
+  if (f.subnormal_quantum() < kBinary128Format.subnormal_quantum() || f.max_exponent > kBinary128Format.max_exponent ||
+      largest_finite_rank(f) == 0)
     return std::nullopt;
 
   NameBuilder name;

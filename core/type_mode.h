@@ -186,7 +186,7 @@ std::optional<TypeMode> type_mode_named(std::string_view command_name);
 // its one NaN) or "-finite" (every encoding finite), in either order.  It
 // takes the fewest bytes that hold its 1 + X + Y bits, in their low bits.
 // Its values must lie within binary128's range (2^-16494 to 2^16384), which
-// bounds B.  Its command name is the canonical text (the bias only where it
+// bounds B, and it must hold a finite value beside zero (not e1m0, e1m0-fn).  Its command name is the canonical text (the bias only where it
 // is not IEEE's: "e4m3-b11-fnuz"), its label the same in capitals
 // ("E4M3-B11-FNUZ"):
 //   width_type("e5m10") is binary16 bit for bit, labelled "E5M10";

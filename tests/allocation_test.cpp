@@ -125,7 +125,7 @@ std::string hex_texts(int n, int which) {
 const std::vector<TypeMode>& every_type() {
   static const std::vector<TypeMode> types = [] {
     std::vector<TypeMode> all(kAllTypeModes.begin(), kAllTypeModes.end());
-    for (const char* name : {"e5m10", "e4m3-b11-fnuz", "e3m2-finite", "e8m0", "e15m112", "e11m40-fnuz", "e1m0"})
+    for (const char* name : {"e5m10", "e4m3-b11-fnuz", "e3m2-finite", "e8m0", "e15m112", "e11m40-fnuz", "e2m0", "e1m0-fnuz"})
       all.push_back(*width_type(name));
     return all;
   }();

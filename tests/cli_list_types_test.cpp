@@ -58,14 +58,14 @@ TEST(CliListTypes, FormatsByTheirWidthsAreAcceptedAndNamedCanonically) {
   };
   for (const Case& c : {Case{"e5m10", "E5M10"}, Case{"e4m3-fnuz", "E4M3-FNUZ"}, Case{"e3m2-finite", "E3M2-FINITE"},
                         Case{"e4m3-b11-fnuz", "E4M3-B11-FNUZ"}, Case{"e4m3-fnuz-b11", "E4M3-B11-FNUZ"},
-                        Case{"e5m2-b15", "E5M2"}, Case{"e15m112", "E15M112"}, Case{"e1m0", "E1M0"}}) {
+                        Case{"e5m2-b15", "E5M2"}, Case{"e15m112", "E15M112"}, Case{"e2m0", "E2M0"}}) {
     const CliRun r = test::run_with({"-t", c.given});
     EXPECT_EQ(r.status, 0) << c.given;
     EXPECT_NE(r.out.find(std::string("\nType: ") + c.label + "\n"), std::string::npos) << c.given << ": " << r.out;
   }
   // Out of the widths' ranges, beyond binary128's range, or misspelt.
   for (const char* wrong : {"e0m3", "e16m3", "e5m113", "e4m3-fn-fn", "e4m3-b", "e4m3-bx", "e4m3-fnu", "E4M3", "e4m3-",
-                            "e15m112-b0", "e4m3-b11-b11", "e4m", "em3", "e4m3fn"}) {
+                            "e15m112-b0", "e1m0", "e1m0-fn", "e4m3-b11-b11", "e4m", "em3", "e4m3fn"}) {
     const CliRun r = test::run_with({"-t", wrong});
     EXPECT_EQ(r.status, 2) << wrong;
     EXPECT_EQ(r.out, "") << wrong;

@@ -359,10 +359,10 @@ FORMAT_TYPES = ["float8-e4m3", "float8-e3m4", "float8-e4m3fnuz", "float8-e5m2fnu
                 "float8-e8m0fnu", "float6-e2m3fn", "float6-e3m2fn", "float4-e2m1fn", "int128", "uint128", "ibm32",
                 "ibm64", "vax-f", "vax-d", "vax-g"]
 WIDTH_TYPES = ["e5m10", "e4m3-b11-fnuz", "e3m2-finite", "e4m3-fnuz", "e2m1-fn", "e8m0", "e11m52", "e15m112",
-               "e6m9-b40-finite", "e1m0"]
+               "e6m9-b40-finite", "e2m0"]
 BYTES.update({t: b for t, b in zip(FORMAT_TYPES, [1] * 9 + [16, 16, 4, 8, 4, 8, 8])})
 BYTES.update({"e5m10": 2, "e4m3-b11-fnuz": 1, "e3m2-finite": 1, "e4m3-fnuz": 1, "e2m1-fn": 1, "e8m0": 2,
-              "e11m52": 8, "e15m112": 16, "e6m9-b40-finite": 2, "e1m0": 1})
+              "e11m52": 8, "e15m112": 16, "e6m9-b40-finite": 2, "e2m0": 1})
 _FORMAT_FLOAT_TEXTS = _FLOAT_TEXTS + ["1e-50", "-1e-50", "1e300", "-1e300", "0x1p-127", "0x1p-128", "0x1.8p-127",
                                       "3e-39", "5e-79", "2.7e-79", "2.6989e-79", "7.237005e75", "7.3e75",
                                       "1.7014117e38", "1.71e38", "8.988465674311579e307", "9e307", "5.6e-309",
