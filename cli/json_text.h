@@ -85,6 +85,13 @@ class JsonObject {
     start(key);
     append_decimal(out_, value);
   }
+  // A JSON value written as it is: a number in decimal digits (any
+  // length, any sign), true or false.
+  void literal(std::string_view key, std::string_view json) {
+    start(key);
+    out_.append(json);
+  }
+  void boolean(std::string_view key, bool value) { literal(key, value ? "true" : "false"); }
   void close() { out_.push_back('}'); }
 
  private:

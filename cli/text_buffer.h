@@ -47,8 +47,9 @@ class TextBuffer {
 };
 
 // `value` in lower-case hex, zero-padded to at least `min_digits` (at most 16).
+// (Inline: a dump writes one for every line.)
 template <class Text>
-void append_hex(Text& out, std::uint64_t value, int min_digits) {
+[[gnu::always_inline]] inline void append_hex(Text& out, std::uint64_t value, int min_digits) {
   char digits[16];
   int count = 0;
   do {

@@ -126,7 +126,7 @@ TEST(Strict, RefusesWhatTheTypeDoesNotHoldAsWritten) {
 // An infinity written as text, in any spelling, is refused by --strict in
 // every type that holds none (where -v inf without --strict stores an
 // encoding that is no infinity) and taken in every type that holds one;
-// so is encode --strict's line.  A NaN is taken in every float type.
+// so is encode --strict's line.  A NaN is taken where the type holds one.
 TEST(Strict, AnInfinityOnlyWhereTheTypeHoldsOne) {
   int with = 0, without = 0;
   for (const TypeMode& info : kAllTypeModes) {
@@ -150,7 +150,18 @@ TEST(Strict, AnInfinityOnlyWhereTheTypeHoldsOne) {
       EXPECT_EQ(encoded.err, "quorvex-cli: line 1: " + reason + ": " + text + "\n");
       EXPECT_EQ(encoded.out, "");
     }
-    EXPECT_EQ(test::run_with({"-t", type, "-v", "nan", "--strict"}).status, 0) << type;
+    // A NaN is taken where the type holds one, and refused, by --strict as
+    // without it, where it holds none.
+    const std::string nan_explained = test::run_with({"-t", type, "-v", "nan", "--explain"}).out;
+    const std::size_t class_line = nan_explained.find("\nClass: ");
+    const bool holds_nan = class_line != std::string::npos &&
+                           nan_explained.substr(class_line, nan_explained.find('\n', class_line + 1) - class_line)
+                               .ends_with("NaN");
+    const CliRun nan = test::run_with({"-t", type, "-v", "nan", "--strict"});
+    EXPECT_EQ(nan.status, holds_nan ? 0 : 1) << type;
+    if (!holds_nan) {
+      EXPECT_EQ(nan.err, "quorvex-cli: -v nan: " + std::string(info.label) + " has no NaN\n") << type;
+    }
   }
   EXPECT_GT(with, 0);
   EXPECT_GT(without, 0);

@@ -19,28 +19,15 @@ the built program against sources of truth of their own:
 """
 import codecs
 import json
+import os
 import random
 import struct
-import subprocess
 import sys
 from fractions import Fraction
 
-CLI = sys.argv[1:]
-failures = []
-if hasattr(sys, "set_int_max_str_digits"):
-    sys.set_int_max_str_digits(0)  # the exact values run to thousands of digits
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        if len(failures) <= 20:
-            print("FAILED:", what)
-
-
-def run(args, stdin=b""):
-    r = subprocess.run(CLI + args, input=stdin, capture_output=True, timeout=300)
-    return r.returncode, r.stdout, r.stderr
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from exact_reference import (CLI, check, failures, floor_log10, floor_log2, g6, run,  # noqa: E402
+                             significant_digits, two_decimals)
 
 
 # name: bytes, precision (with the integer bit), exponent bits, integer bit stored, NaN only (no infinities)
@@ -109,24 +96,10 @@ class Format:
         return value if x > 0 else -value
 
 
-def floor_log2(x):
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    return e if Fraction(2) ** e <= x else e - 1
 
 
-def floor_log10(x):
-    # log10(2) ~ 0.30103: a first guess from the bit lengths, then corrected
-    e = (x.numerator.bit_length() - x.denominator.bit_length()) * 30103 // 100000
-    while Fraction(10) ** e > x:
-        e -= 1
-    while Fraction(10) ** (e + 1) <= x:
-        e += 1
-    return e
 
 
-def significant_digits(text):
-    mantissa = text.lstrip("-").split("e")[0].replace(".", "")
-    return len(mantissa.strip("0"))
 
 
 def check_shortest(fmt, v, text, where):
@@ -223,34 +196,8 @@ def test_shortest_and_round_trips():
                         name, 2 * fmt.size, bits, column, rows[i][2], 2 * fmt.size, back))
 
 
-def g6(d):
-    """%+g of the exact d with 6 significant digits, rounded to nearest, ties to even."""
-    if d == 0:
-        return "+0"
-    sign = "+" if d > 0 else "-"
-    a = abs(d)
-    x = floor_log10(a)
-    n, r = divmod(a / Fraction(10) ** (x - 5), 1)
-    n = int(n) + (1 if r > Fraction(1, 2) or (r == Fraction(1, 2) and n % 2 == 1) else 0)
-    if n == 10 ** 6:
-        n, x = n // 10, x + 1
-    digits = str(n)
-    if -4 <= x < 6:
-        if x >= 0:
-            text = digits[: x + 1] + "." + digits[x + 1:]
-        else:
-            text = "0." + "0" * (-x - 1) + digits
-        text = text.rstrip("0").rstrip(".")
-    else:
-        text = (digits[0] + "." + digits[1:]).rstrip("0").rstrip(".") + "e%+03d" % x
-    return sign + text
 
 
-def two_decimals(r):
-    sign = "+" if r >= 0 else "-"
-    n, rest = divmod(abs(r) * 100, 1)
-    n = int(n) + (1 if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and n % 2 == 1) else 0)
-    return "%s%d.%02d" % (sign, n // 100, n % 100)
 
 
 def test_error_line():
