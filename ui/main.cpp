@@ -25,6 +25,7 @@
 #include "message_text.h"
 #include "program_entry.h"
 #include "quorvex_version.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -135,6 +136,10 @@ QString version_text() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a descriptor of its own (the display connection,
+  // Qt's event descriptors), so that none of them stands for a closed
+  // standard stream and gets its messages.
+  quorvex::hold_closed_standard_streams();
   QCoreApplication::setApplicationName(QStringLiteral("quorvex"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
 
