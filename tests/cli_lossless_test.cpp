@@ -176,6 +176,10 @@ TEST(TextLimits, FollowTheTypeInForce) {
   EXPECT_EQ(longer.status, 2);
   EXPECT_EQ(longer.err.substr(0, longer.err.find('\n')),
             "quorvex-cli: text longer than 256 characters: '" + digits + "0'");
+  // A rejected text of that length is reported whole.
+  const std::string rejected = digits.substr(0, 255) + "x";
+  EXPECT_EQ(test::run_with({"-t", "binary16", "-v", rejected}).err, "You wrongly entered...: " + rejected + "\n");
+  EXPECT_EQ(test::run_with({"-t", "binary16", "-x", rejected}).err, "You wrongly entered...: " + rejected + "\n");
   // The limit is that of the type the earlier actions left.
   EXPECT_EQ(test::run_with({"-t", "binary16", "-t", "double", "-v", digits}).status, 2);
   EXPECT_EQ(test::run_with({"-v", std::string(35, '1')}).err.substr(0, 45),
