@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +23,12 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version };
+enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version, Packed };
 constexpr OptionSpec kDumpOptions[] = {
     {Type, 't', "type", true},          {Stride, 0, "stride", true}, {BigEndian, 0, "big-endian", false},
     {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Class, 0, "class", false},
     {Value, 0, "value", true},          {Json, 0, "json", false},    {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    {Version, 0, "version", false},     {Packed, 0, "packed", false},
 };
 
 struct ValueColumnName {
@@ -49,6 +50,10 @@ struct DumpRequest {
   TypeMode mode = TypeMode::Double;
   ValueLayout layout;
   bool big_endian = false;
+  // --packed: two values of at most 4 bits a byte, the first in the low
+  // nibble; `packed_count` values at most (the layout counts bytes).
+  bool packed = false;
+  std::uint64_t packed_count = std::numeric_limits<std::uint64_t>::max();
   DumpFormat format;
   const char* file = nullptr;
 };
@@ -59,36 +64,6 @@ struct DumpRequest {
 constexpr std::size_t kJobValues = 2048;
 constexpr std::size_t kJobLineBytes = 1 << 20;
 constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
-
-// One job: consecutive values as the reader cut them, and their lines.
-struct DumpSlot {
-  DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
-      : request(&r),
-        capacity(capacity),
-        values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
-        lines(capacity * max_line),
-        exact(std::make_unique<ExactDecimalBuffer>()) {}
-
-  const DumpRequest* request;
-  std::size_t capacity;  // values a job holds
-  std::uint64_t first_offset = 0;
-  std::size_t count = 0;
-  std::unique_ptr<std::uint8_t[]> values;
-  TextBuffer lines;
-  std::unique_ptr<ExactDecimalBuffer> exact;
-
-  void work() {
-    const DumpRequest& r = *request;
-    const auto n = static_cast<std::size_t>(r.layout.size);
-    lines.clear();
-    ValueStore store;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t* bytes = values.get() + i * n;
-      for (std::size_t k = 0; k < n; ++k) store.bytes[k] = r.big_endian ? bytes[n - 1 - k] : bytes[k];
-      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.format, *exact);
-    }
-  }
-};
 
 // "a double", "an int8".
 std::string with_article(std::string_view name) {
@@ -129,6 +104,10 @@ std::string_view lossless_text(const ValueStore& store, const TypeMode& mode, Va
   if (!anatomy) return "nan";
   switch (anatomy->encoding_class) {
     case EncodingClass::Infinity: return anatomy->sign ? "-inf" : "inf";
+    case EncodingClass::ReservedOperand: return "reserved";
+    case EncodingClass::Unnormalized:  // IBM, below its least normalized value: no text reads back to it
+      text = value_text(store, mode, LongDoubleText::Selection);
+      return text.view();
     case EncodingClass::PseudoDenormal:
     case EncodingClass::Unnormal:
     case EncodingClass::PseudoZero:
@@ -164,6 +143,7 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
         else request.layout.count = *value;
         break;
       case BigEndian: request.big_endian = true; break;
+      case Packed: request.packed = true; break;
       case Class: request.format.class_column = true; break;
       case Json: request.format.json = true; break;
       case Value: {
@@ -187,6 +167,13 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   if (!scan.error().empty()) return UsageError{scan.error()};
 
   const TypeMode& info = request.mode;
+  if (request.packed) {
+    if (!info.format || info.format->value_bits() > 4)
+      return UsageError{"--packed needs a type of at most 4 bits (float4-e2m1fn), not " +
+                        with_article(request.mode.command_name)};
+    request.packed_count = request.layout.count;
+    request.layout.count = request.layout.count / 2 + request.layout.count % 2;  // bytes
+  }
   request.layout.size = info.bytes;
   request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
   if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
@@ -218,6 +205,57 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
   }
 }
 
+// The part of a dump line after its offset: "\tHEX\tVALUE[\tCLASS]\n", or
+// in JSON ',"hex":..,"value":..,"class":..}\n', as append_dump_line writes
+// them (for the table of a 1-byte type's lines).
+template <typename Text>
+[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
+                      ExactDecimalBuffer& exact) {
+  const FieldText hex = mode.byte_order() == ByteOrder::LittleEndian
+                            ? format_reversed(store, mode.bytes)
+                            : format_significance_order(store, mode.bytes, mode.byte_order());
+  FieldText text;
+  const std::string_view value = format.value == ValueColumn::View
+                                     ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
+                                     : lossless_text(store, mode, format.value, text, exact);
+  if (format.json) {
+    out.append(",");
+    append_json_string(out, "hex");
+    out.push_back(':');
+    append_json_string(out, hex.view());
+    out.push_back(',');
+    append_json_string(out, "value");
+    out.push_back(':');
+    append_json_string(out, value);
+    out.push_back(',');
+    append_json_string(out, "class");
+    out.push_back(':');
+    append_json_string(out, encoding_anatomy(store, mode)->class_name);
+    out.append("}\n");
+    return;
+  }
+  out.push_back('\t');
+  out.append(hex.view());
+  out.push_back('\t');
+  out.append(value);
+  if (format.class_column) {
+    out.push_back('\t');
+    out.append(encoding_anatomy(store, mode)->class_name);
+  }
+  out.push_back('\n');
+}
+
+[[gnu::always_inline]] inline void append_line_head(TextBuffer& out, std::uint64_t offset, const DumpFormat& format) {
+  if (format.json) {
+    out.append("{");
+    append_json_string(out, "offset");
+    out.push_back(':');
+    append_decimal(out, offset);
+    return;
+  }
+  append_hex(out, offset, 8);
+}
+
 }  // namespace
 
 std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
@@ -233,32 +271,91 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
 
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
-  const FieldText hex = format_reversed(store, mode.bytes);
-  FieldText text;
-  const std::string_view value = format.value == ValueColumn::View
-                                     ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
-                                     : lossless_text(store, mode, format.value, text, exact);
-  if (format.json) {
-    JsonObject object(out);
-    object.number("offset", offset);
-    object.string("hex", hex.view());
-    object.string("value", value);
-    object.string("class", encoding_anatomy(store, mode)->class_name);
-    object.close();
-    out.push_back('\n');
-    return;
-  }
-  append_hex(out, offset, 8);
-  out.push_back('\t');
-  out.append(hex.view());
-  out.push_back('\t');
-  out.append(value);
-  if (format.class_column) {
-    out.push_back('\t');
-    out.append(encoding_anatomy(store, mode)->class_name);
-  }
-  out.push_back('\n');
+  append_line_head(out, offset, format);
+  append_line_tail(out, store, mode, format, exact);
 }
+
+namespace {
+
+// The line tails of a 1-byte type, each made the first time its byte
+// comes: 256 encodings at most, so a file of them costs a copy a value.
+class ByteLineTails {
+ public:
+  void append(TextBuffer& out, std::uint8_t byte, const TypeMode& mode, const DumpFormat& format,
+              ExactDecimalBuffer& exact) {
+    std::string& tail = tails_[byte];
+    if (tail.empty()) {
+      ValueStore store;
+      store.bytes[0] = byte;
+      append_line_tail(tail, store, mode, format, exact);
+    }
+    out.append(tail);
+  }
+
+ private:
+  std::array<std::string, 256> tails_;
+};
+
+// One job: consecutive values as the reader cut them, and their lines.
+struct DumpSlot {
+  DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
+      : request(&r),
+        capacity(capacity),
+        values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
+        lines(capacity * max_line * (r.packed ? 2 : 1)),
+        exact(std::make_unique<ExactDecimalBuffer>()),
+        byte_tails(r.mode.bytes == 1 ? std::make_unique<ByteLineTails>() : nullptr) {}
+
+  const DumpRequest* request;
+  std::size_t capacity;  // values a job holds
+  std::uint64_t first_offset = 0;
+  std::size_t count = 0;
+  std::unique_ptr<std::uint8_t[]> values;
+  TextBuffer lines;
+  std::unique_ptr<ExactDecimalBuffer> exact;
+  std::unique_ptr<ByteLineTails> byte_tails;  // for a 1-byte type
+
+  void line(std::uint64_t offset, const ValueStore& store) {
+    const DumpRequest& r = *request;
+    if (byte_tails) {
+      append_line_head(lines, offset, r.format);
+      byte_tails->append(lines, store.bytes[0], r.mode, r.format, *exact);
+      return;
+    }
+    append_dump_line(lines, offset, store, r.mode, r.format, *exact);
+  }
+
+  void work() {
+    const DumpRequest& r = *request;
+    const auto n = static_cast<std::size_t>(r.layout.size);
+    lines.clear();
+    ValueStore store;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t* bytes = values.get() + i * n;
+      const std::uint64_t offset = first_offset + i * r.layout.stride;
+      if (r.packed) {
+        // The byte's place among the values read, for --count.
+        const std::uint64_t first_value = 2 * ((offset - r.layout.offset) / r.layout.stride);
+        for (int nibble = 0; nibble < 2 && first_value + static_cast<unsigned>(nibble) < r.packed_count; ++nibble) {
+          store.bytes[0] = static_cast<std::uint8_t>(bytes[0] >> (4 * nibble) & 0xf);
+          line(offset, store);
+        }
+        continue;
+      }
+      if (!r.big_endian)
+        for (std::size_t k = 0; k < n; ++k) store.bytes[k] = bytes[k];
+      else if (r.mode.byte_order() == ByteOrder::LittleEndian)
+        for (std::size_t k = 0; k < n; ++k) store.bytes[k] = bytes[n - 1 - k];
+      else  // the memory image of an encoding read most significant byte first
+        for (int k = 0; k < r.layout.size; ++k)
+          store.bytes[static_cast<std::size_t>(byte_position(r.mode.byte_order(), r.layout.size - 1 - k, r.layout.size))] =
+              bytes[k];
+      line(offset, store);
+    }
+  }
+};
+
+}  // namespace
 
 int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   const Parsed<DumpRequest> parsed = parse_dump(argc, argv);
@@ -270,7 +367,9 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   ValueReader reader(session.input(), session.read_buffer(), request.layout);
 
   const std::size_t max_line = max_dump_line(request.mode, request.format);
-  const std::size_t job_values = std::clamp<std::size_t>(kJobLineBytes / max_line, 1, kJobValues);
+  const std::size_t lines_per_value = request.packed ? 2 : 1;
+  const std::size_t job_values =
+      std::clamp<std::size_t>(kJobLineBytes / (max_line * lines_per_value), 1, kJobValues / lines_per_value);
   std::vector<DumpSlot> slots;
   slots.reserve(slot_count(env.workers));
   while (slots.size() < slot_count(env.workers)) slots.emplace_back(request, job_values, max_line);

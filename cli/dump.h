@@ -24,8 +24,8 @@ namespace quorvex {
 // argv[0] is "dump"; the exit status.
 int run_dump(int argc, char* const argv[], const CliEnvironment& env);
 
-// The longest class name ("pseudo-denormal").
-inline constexpr std::size_t kMaxClassName = 15;
+// The longest class name ("reserved operand").
+inline constexpr std::size_t kMaxClassName = 16;
 
 // What the value column holds:
 //   View      the Value field's text, as a View selection writes it

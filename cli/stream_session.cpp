@@ -1,6 +1,7 @@
 #include "stream_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "options.h"
@@ -13,7 +14,11 @@ bool StreamSession::open(const char* file) {
     name_ = "standard input";
   } else {
     name_ = quoted(file);  // a hostile name must not drive the terminal
-    if (const int error = file_.open(file); error != 0) {
+    // A name for a standard stream that was closed (/dev/stdin) opens its
+    // stand-in: it cannot be read, as the closed stream could not.
+    int error = file_.open(file);
+    if (error == 0 && env_.closed_standard_streams.stands_in(file_.fd())) error = EBADF;
+    if (error != 0) {
       message(name_ + ": " + error_text(error), kExitTrouble);
       return false;
     }
@@ -36,7 +41,7 @@ bool StreamSession::write(std::string_view text) {
   if (stopped_) return false;
   if (text.empty()) return true;
   if (env_.standard_output_is_terminal && progress_) progress_->clear();  // the line would sit amid the output
-  if (const int error = env_.standard_output.write(text); error != 0) {
+  if (const int error = env_.standard_output.write_records(text, record_size_); error != 0) {
     stopped_ = true;
     if (progress_) progress_->clear();
     status_ = std::max(status_, report_write_error(env_, error));

@@ -40,7 +40,8 @@ constexpr std::string_view kHelpStart =
     "      --strict          refuse a -v text that the type does not hold as\n"
     "                        written: read in part (12abc) or not at all (abc),\n"
     "                        out of range (-t short -v 70000), flushed to zero\n"
-    "                        (1e-310) or overflowing to infinity (1e400)\n"
+    "                        (1e-310), overflowing to infinity (1e400), or an\n"
+    "                        infinity where the type has none (float8-e4m3fn)\n"
     "      --json            print one JSON object instead of the lines:\n"
     "                        {\"hex\":\"3f f8 00 00 00 00 00 00\",\"swapped\":...,\n"
     "                        \"value\":\"1.5\",\"type\":\"Double\"}; with --explain also\n"
@@ -48,6 +49,16 @@ constexpr std::string_view kHelpStart =
     "  -h, --help            show this help and exit\n"
     "      --version         show the version and exit\n"
     "      --list-types      list every type name -t accepts, one a line, and exit\n"
+    "      --long            with --list-types: the facts table instead, a row a\n"
+    "                        type (those of -t, or every one above): bytes, the\n"
+    "                        sign, exponent and fraction bits, radix, precision\n"
+    "                        (in digits of the radix), bias, the least and greatest\n"
+    "                        exponent, the least and greatest finite values, the\n"
+    "                        least normal and least positive (subnormal) values,\n"
+    "                        the gap above 1 (epsilon), the count of finite values\n"
+    "                        and whether there are infinities, NaNs and -0; each\n"
+    "                        value as its shortest text; with --json an array of\n"
+    "                        objects (integers: name, bytes, sign_bits, min, max)\n"
     "Each TEXT holds at most 34 characters for the five types of the dialog (short\n"
     "to long-double), 256 for the others. An argument follows its option as the\n"
     "next word or joined to it (-tfloat, --type=float); a long option may be\n"
@@ -73,6 +84,9 @@ constexpr std::string_view kHelpStart =
     "      --json            one JSON object a line (JSON Lines), the class always\n"
     "                        in it: {\"offset\":0,\"hex\":\"3f f8 00 00 00 00 00 00\",\n"
     "                        \"value\":\"1.5\",\"class\":\"normal\"}\n"
+    "      --packed          two values of at most 4 bits a byte (float4-e2m1fn,\n"
+    "                        MX FP4), the first in the low nibble; both have the\n"
+    "                        byte's offset\n"
     "N is decimal, or hex after 0x. Bytes at the end that do not fill a value are\n"
     "reported.\n"
     "\n"
@@ -82,24 +96,56 @@ constexpr std::string_view kHelpStart =
     "one longer than a TEXT may be, is reported with its number, and the rest go\n"
     "on.\n"
     "  -t, --type=T          the type to encode (default double)\n"
-    "      --raw             write the stored bytes in memory order instead\n"
+    "      --raw             write the stored bytes in memory order instead (not\n"
+    "                        to a terminal: redirect standard output)\n"
     "      --ieee            read each line as C's strtod reads it, every digit\n"
     "                        counting, subnormals kept, hex floats (0x1.8p+0), inf\n"
     "                        and nan: dump --value=shortest | cut -f3 | encode\n"
     "                        --ieee --raw gives the bytes back\n"
     "      --strict          also reject a line with anything but white space\n"
     "                        around its number (12abc), with no number (abc), out\n"
-    "                        of range, flushed to zero or overflowing to infinity\n"
+    "                        of range, flushed to zero, overflowing to infinity,\n"
+    "                        or an infinity where the type has none\n"
+    "      --packed          write the values of a type of at most 4 bits two to a\n"
+    "                        byte, the first in the low nibble (implies --raw; an\n"
+    "                        odd last one fills its byte alone)\n"
     "\n";
 
 constexpr std::string_view kHelpEnd =
+    "A format may also be given by its widths: eXmY, X exponent bits (1 to 15) and\n"
+    "Y fraction bits (0 to 112), IEEE-like with the bias 2^(X-1)-1; then -bB for\n"
+    "the bias B, and -fn (no infinities, the all-ones encoding its NaN), -fnuz (no\n"
+    "infinities or -0, 80..0 its NaN) or -finite (every encoding finite): e5m10 is\n"
+    "binary16, e4m3-b11-fnuz float8-e4m3b11fnuz. It takes the fewest bytes that\n"
+    "hold its bits, in their low bits; bits above them are ignored when read and\n"
+    "written as 0 (so too for float6 and float4), and its values must lie within\n"
+    "binary128's range.\n"
+    "Without infinities, an overflowing text gives the NaN (E4M3FN, FNUZ, E8M0) or\n"
+    "the largest value of its sign (FP6, FP4, -finite); IBM and VAX refuse it (with\n"
+    "--strict, saying their range). FNUZ and VAX read -0 as 0; E8M0 reads zero and\n"
+    "negative values as its NaN. IBM rounds to 24 or 56 fraction bits of the\n"
+    "normalized fraction, below its least normalized value to 0 or that value;\n"
+    "VAX below its least value to 0. The facts table gives IBM's and VAX's bias\n"
+    "as they state it (0.F x 16^(E-64), 0.1F x 2^(E-128)), their exponents as\n"
+    "IEEE 754 does (d.ddd x radix^e: IBM -65 to 62, VAX F -128 to 126).\n"
+    "\n"
+    "Examples:\n"
+    "  quorvex-cli dump -t ibm32 --big-endian --offset 3840 --count 500 line.sgy\n"
+    "                        the first 500 samples of a SEG-Y file's first trace\n"
+    "                        (after its 3600 header bytes and the trace's 240):\n"
+    "                        IBM floats, most significant byte first\n"
+    "  quorvex-cli dump -t float4-e2m1fn --packed --class block.bin\n"
+    "                        an MX FP4 block, two values a byte\n"
+    "  quorvex-cli --list-types --long -t float8-e4m3fnuz -t e5m10\n"
+    "                        the facts of two formats (--json: as JSON)\n"
     "\n"
     "Output goes out whenever the input waits, so that a co-process gets each\n"
     "answer at once: (echo 1.5; sleep 5) | quorvex-cli encode prints its line now.\n"
     "Standard output may not be the input file (dump x >> x). SIGINT, SIGTERM and\n"
-    "SIGHUP erase the progress line, write the whole lines formatted so far, and\n"
-    "end the program by that signal. On a terminal, texts from the command line\n"
-    "are shown with control and non-UTF-8 bytes escaped (\\x1b).\n"
+    "SIGHUP erase the progress line, write the whole lines formatted so far that\n"
+    "the output takes within half a second, and end the program by that signal.\n"
+    "On a terminal, texts from the command line are shown with control and\n"
+    "non-UTF-8 bytes escaped (\\x1b).\n"
     "\n"
     "Exit status:\n"
     "  0  success\n"
@@ -114,9 +160,20 @@ std::string type_description(const TypeMode& info) {
   std::string text = std::to_string(info.bytes) + (info.bytes == 1 ? " byte, " : " bytes, ");
   if (info.is_integer()) return text + (info.is_signed ? "two's complement" : "unsigned");
   const BinaryFormat& f = *info.format;
-  text += f.explicit_integer_bit ? "x87 extended of 1+" : "binary float of 1+";
+  if (f.value_bits() < 8) text = std::to_string(f.value_bits()) + " bits in 1 byte, ";
+  text += f.radix_bits != 1               ? "IBM hex float of "
+          : f.specials == Specials::Vax   ? "VAX float of "
+          : f.explicit_integer_bit        ? "x87 extended of "
+                                          : "binary float of ";
+  text += f.sign_bit ? "1+" : "";
   text += std::to_string(f.exponent_bits) + "+" + std::to_string(f.stored_bits()) + " bits";
-  if (f.specials == Specials::NanOnly) text += ", no infinity";
+  switch (f.specials) {
+    case Specials::Ieee: break;
+    case Specials::NanOnly: text += f.sign_bit ? ", no infinity" : ", unsigned"; break;
+    case Specials::Fnuz: text += ", FNUZ"; break;
+    case Specials::Finite: text += f.radix_bits != 1 ? "" : ", finite"; break;
+    case Specials::Vax: text += ", words swapped"; break;
+  }
   return text;
 }
 

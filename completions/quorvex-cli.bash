@@ -4,10 +4,10 @@
 
 # The long options of each form ("=": it takes an argument) and the short
 # options that stand for them.
-_quorvex_cli_long_actions='--type= --hex= --swapped= --value= --explain --strict --json --help --version --list-types'
+_quorvex_cli_long_actions='--type= --hex= --swapped= --value= --explain --strict --json --help --version --list-types --long'
 _quorvex_cli_short_actions='-t:--type= -x:--hex= -s:--swapped= -v:--value= -h:--help'
-_quorvex_cli_long_dump='--type= --stride= --big-endian --offset= --count= --class --value= --json --help --version'
-_quorvex_cli_long_encode='--type= --raw --strict --ieee --help --version'
+_quorvex_cli_long_dump='--type= --stride= --big-endian --offset= --count= --class --value= --json --packed --help --version'
+_quorvex_cli_long_encode='--type= --raw --strict --ieee --packed --help --version'
 _quorvex_cli_short_streams='-t:--type= -h:--help'
 
 # _quorvex_cli_option WORD LONG SHORT: the long option that WORD names, as

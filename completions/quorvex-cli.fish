@@ -38,6 +38,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in actions' -l explain -d 'Show the an
 complete -c quorvex-cli -n '__quorvex_cli_in actions' -l strict -d 'Reject a text the dialog reads only in part'
 complete -c quorvex-cli -n '__quorvex_cli_in actions' -l json -d 'Write JSON'
 complete -c quorvex-cli -n '__quorvex_cli_in actions' -l list-types -d 'List every type name and exit'
+complete -c quorvex-cli -n '__quorvex_cli_in actions' -l long -d 'With --list-types: the facts table of the types'
 
 # dump [OPTION]... [FILE]
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -F
@@ -49,6 +50,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in dump' -l count -x -d 'Stop after N 
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -l class -d 'Add the class of each encoding'
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -l value -x -a 'view shortest exact hex' -d 'How the Value column shows each value'
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -l json -d 'Write JSON'
+complete -c quorvex-cli -n '__quorvex_cli_in dump' -l packed -d 'Two values of at most 4 bits a byte'
 
 # encode [OPTION]... [FILE]
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -F
@@ -56,6 +58,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in encode' -s t -l type -x -a '(__quor
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -l raw -d 'Write the stored bytes in memory order'
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -l strict -d 'Reject a line with anything but white space around its number'
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -l ieee -d 'Read with the IEEE conventions'
+complete -c quorvex-cli -n '__quorvex_cli_in encode' -l packed -d 'Write two values of at most 4 bits a byte'
 
 # Every form.
 complete -c quorvex-cli -s h -l help -d 'Show the help and exit'

@@ -10,9 +10,9 @@
 // Crashes and out-of-bounds accesses are the sanitizers' part.
 //
 // Input: a header of 5 bytes, then read sizes, then the stream:
-//   byte 0   bit 0: dump (0) or encode (1); bits 1 to 4: the type,
-//            kAllTypeModes[n]; bits 5 and 6: dump's --value (none,
-//            shortest, exact, hex)
+//   byte 0   bit 0: dump (0) or encode (1); bits 1 to 4 and 7 (the top
+//            bit of n): the type, kAllTypeModes[n]; bits 5 and 6: dump's
+//            --value (none, shortest, exact, hex)
 //   byte 1   bits: 0 --big-endian (encode: --ieee), 1 --raw (dump:
 //            --class), 2 --strict (dump: --json), 3 --offset, 4 --count,
 //            5 --stride, 6 and 7 both set: two worker threads
@@ -94,8 +94,8 @@ std::size_t count_of(std::string_view text, char c) { return static_cast<std::si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return 0;
   const bool encode = data[0] & 1;
-  const TypeMode& type = kAllTypeModes[(data[0] >> 1) % kAllTypeModes.size()];
-  static_assert(kAllTypeModes.size() == 16);
+  const TypeMode& type = kAllTypeModes[((data[0] >> 1 & 15) | (data[0] >> 7) << 4) % kAllTypeModes.size()];
+  static_assert(kAllTypeModes.size() == 32);
   const int value_column = data[0] >> 5 & 3;
   const std::uint8_t flags = data[1];
   const auto n = static_cast<std::uint64_t>(type.bytes);

@@ -122,6 +122,47 @@ for _ in range(500):
 with open(work / "ieee-lines.txt", "w", encoding="latin-1", newline="") as f:
     f.write("".join(line + ("\r\n" if i % 7 == 0 else "\n") for i, line in enumerate(lines)))
     f.write("1.5")  # a last line without its end
+
+# The formats of machine-learning and legacy data: every encoding of the
+# 1-byte ones, random and chosen encodings of the rest; a stream of its
+# own, so that the fixtures above stay as they were.
+rng = random.Random(20270103)
+formats = {  # size, count of random values, chosen encodings most significant byte first
+    "float8-e4m3": (1, 0, []), "float8-e3m4": (1, 0, []), "float8-e4m3fnuz": (1, 0, []),
+    "float8-e5m2fnuz": (1, 0, []), "float8-e4m3b11fnuz": (1, 0, []), "float8-e8m0fnu": (1, 0, []),
+    "float6-e2m3fn": (1, 0, []), "float6-e3m2fn": (1, 0, []), "float4-e2m1fn": (1, 0, []),
+    "int128": (16, 200, ["7f" + "f" * 30, "8" + "0" * 31, "f" * 32, "0" * 32]),
+    "uint128": (16, 200, ["f" * 32, "0" * 32, "8" + "0" * 31]),
+    "ibm32": (4, 400, ["41100000", "41010000", "00000001", "80000000", "7fffffff", "00100000", "c276a000"]),
+    "ibm64": (8, 300, ["4110000000000000", "401999999999999a", "0000000000000001", "0010000000000000"]),
+    "vax-f": (4, 400, ["40800000", "00000001", "80000000", "7fffffff", "00800000", "c0c00000"]),
+    "vax-d": (8, 300, ["4080000000000000", "8000000000000000", "7fffffffffffffff", "0000000000000001"]),
+    "vax-g": (8, 300, ["4010000000000000", "8000000000000000", "0010000000000000", "7fffffffffffffff"]),
+    "e5m10": (2, 300, ["7bff", "7c00", "0001"]), "e4m3-b11-fnuz": (1, 0, []), "e11m52": (8, 200, []),
+    "e15m112": (16, 100, []), "e6m9-b40-finite": (2, 300, []),
+}
+def image(name, h):  # the memory image of an encoding given most significant byte first
+    b = bytes.fromhex(h)
+    return b"".join(b[i:i + 2][::-1] for i in range(0, len(b), 2)) if name.startswith("vax") else b[::-1]
+for name, (n, count, chosen) in formats.items():
+    data = b"".join(image(name, h) for h in chosen)
+    data += bytes(rng.sample(range(256), 256)) if n == 1 else rng.randbytes(n * count)
+    (work / f"{name}.bin").write_bytes(data)
+    (work / f"{name}-small.bin").write_bytes(data[: n * (len(chosen) + 12)])
+lines = ["0", "-0", "1.5", "-1.5", "0.1", "1e-50", "-1e-50", "1e300", "-1e300", "inf", "-inf", "nan", "240", "248",
+         "57344", "61440", "30", "31", "7.5", "7.75", "28", "30", "6", "7", "0x1p-127", "3", "0.75", "5e-79", "2.7e-79",
+         "7.3e75", "1.7014117e38", "1.71e38", "2.9e-39", "1.4e-39", "9e307", "5.6e-309", "2.7e-309",
+         "170141183460469231731687303715884105727", "-170141183460469231731687303715884105728",
+         "340282366920938463463374607431768211456", "0x" + "f" * 32, "12abc", "abc", ""]
+for _ in range(400):
+    digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 30)))
+    point = rng.randint(0, len(digits))
+    text = rng.choice(["", "-"]) + digits[:point] + "." + digits[point:]
+    if rng.random() < 0.6:
+        text += "e" + rng.choice(["", "-", "+"]) + str(rng.randint(0, 400))
+    lines.append(text)
+with open(work / "format-lines.txt", "w", encoding="latin-1", newline="") as f:
+    f.write("".join(line + "\n" for line in lines))
 EOF
 
 cases=()  # each: "STDIN_FILE|ARG ARG ..." with @ standing for the fixture folder
@@ -166,6 +207,22 @@ for t in int8 uint8 uint16 uint32 int64 uint64 binary16 bfloat16 float8-e5m2 flo
           "@/ieee-lines.txt|encode -t $t --strict -"
           "|encode -t $t --ieee --strict @/ieee-lines.txt")
 done
+for t in float8-e4m3 float8-e3m4 float8-e4m3fnuz float8-e5m2fnuz float8-e4m3b11fnuz float8-e8m0fnu float6-e2m3fn \
+         float6-e3m2fn float4-e2m1fn int128 uint128 ibm32 ibm64 vax-f vax-d vax-g e5m10 e4m3-b11-fnuz e11m52 e15m112 \
+         e6m9-b40-finite; do
+  cases+=("|dump -t $t --class @/$t.bin"
+          "|dump -t $t --big-endian --class @/$t.bin"
+          "|dump -t $t --value=shortest @/$t.bin"
+          "|dump -t $t --value=hex @/$t.bin"
+          "|dump -t $t --value=exact --json @/$t-small.bin"
+          "|encode -t $t @/format-lines.txt"
+          "|encode -t $t --raw @/format-lines.txt"
+          "@/format-lines.txt|encode -t $t --strict -")
+done
+cases+=("|dump -t float4-e2m1fn --packed --class @/float4-e2m1fn.bin"
+        "|dump -t float4-e2m1fn --packed --count 7 --json @/float4-e2m1fn.bin"
+        "|encode -t float4-e2m1fn --packed @/format-lines.txt"
+        "|dump -t float6-e2m3fn --packed @/float6-e2m3fn.bin")
 cases+=("|dump -t half --value=shortest @/binary16.bin"
         "|encode -t quad --ieee @/ieee-lines.txt"
         "|dump -t binary128 --value=bogus @/binary128.bin"
