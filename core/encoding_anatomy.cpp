@@ -203,14 +203,6 @@ static_assert(kExtendedFormat.precision + kExtendedLayout.top_quantum() <= kBigI
 static_assert(kMaxExactDecimal == 3 - static_cast<std::size_t>(kBinary128Layout.quantum()));
 static_assert(kExtendedLayout.quantum() > kBinary128Layout.quantum());
 
-// A 128-bit number as a BigInt.
-BigInt big_of(uint128 value) {
-  BigInt n(static_cast<std::uint64_t>(value >> 64));
-  n.shift_left(64);
-  n.add_small(static_cast<std::uint64_t>(value));
-  return n;
-}
-
 // m x 2^e, e >= 0, as a BigInt: m is first moved to the top of 128 bits,
 // so that every shift's top limb is a full one and the shift never asks
 // for a limb more than the result needs.
@@ -259,6 +251,12 @@ std::optional<Rank> rank_of(const WideValue& v, const FloatLayout& f) {
   const bool normal = (significand >> f.fraction_bits()) != 0;
   const uint128 field = normal ? static_cast<uint128>(exponent - f.quantum() + 1) : 0;
   return Rank{v.negative, field << f.fraction_bits() | (significand & low_bits(f.fraction_bits()))};
+}
+
+// Whether an encoding without its sign bit is the rank of its value (or,
+// above the top rank, a NaN): every encoding is canonical.
+constexpr bool bits_are_ranks(const FloatLayout& f) {
+  return !f.explicit_integer_bit() && (f.format.specials == Specials::Ieee || f.format.specials == Specials::NanOnly);
 }
 
 // IEEE 754 nextUp on ranks; a step down is a step up of the negated value.
@@ -396,6 +394,54 @@ std::optional<FieldText> neighbour_hex_text(const ValueStore& store, const TypeM
   const std::optional<ValueStore> next = neighbour(store, mode, direction);
   if (!next) return std::nullopt;
   return format_reversed(*next, mode.bytes);
+}
+
+
+WideValue stored_value(const ValueStore& store, const TypeMode& mode) { return *value_of(store, mode); }
+
+/* The keys are the ranks moved up by the rank of the largest value, so
+   that the most negative value has key 0.  Where the integer bit is
+   implied and every encoding under the all-ones exponent field but the
+   NaNs is a value (the IEEE formats, E4M3FN), the rank of a value is its
+   encoding without the sign bit, so the key comes from the bits alone, as
+   an integer's does; the 80-bit format goes through the value its bits
+   denote, which gives the unnormals and pseudo-denormals their canonical
+   rank. */
+std::optional<KeyBits> key_bits(const TypeMode& mode) {
+  const int width = 8 * mode.bytes;
+  if (mode.is_integer())
+    return KeyBits{mode.is_signed ? KeyBits::Rule::TwosComplement : KeyBits::Rule::Unsigned, width, 0};
+  const FloatLayout f = *float_layout(mode);
+  if (!bits_are_ranks(f)) return std::nullopt;
+  return KeyBits{KeyBits::Rule::SignMagnitude, encoding_bits(f.format), top_rank(f)};
+}
+
+std::optional<uint128> order_key(const ValueStore& store, const TypeMode& mode) {
+  const uint128 bits = read_wide(store, mode.bytes);
+  if (const std::optional<KeyBits> k = key_bits(mode)) return key_of_bits(bits, *k);
+  const FloatLayout f = *float_layout(mode);
+  const std::optional<Rank> rank = rank_of(decode_wide(unpack_wide(bits, f.format), f.format), f);
+  if (!rank) return std::nullopt;
+  const uint128 top = top_rank(f);
+  return rank->negative ? top - rank->magnitude : top + rank->magnitude;
+}
+
+uint128 largest_order_key(const TypeMode& mode) {
+  if (mode.is_integer()) return low_bits(8 * mode.bytes);
+  return 2 * top_rank(*float_layout(mode));
+}
+
+ValueStore store_of_order_key(uint128 key, const TypeMode& mode) {
+  ValueStore store;
+  if (mode.is_integer()) {
+    const int width = 8 * mode.bytes;
+    write_wide(store, mode.bytes, mode.is_signed ? key ^ uint128{1} << (width - 1) : key);
+    return store;
+  }
+  const FloatLayout f = *float_layout(mode);
+  const uint128 top = top_rank(f);
+  write_rank(store, key >= top ? Rank{false, key - top} : Rank{true, top - key}, f);
+  return store;
 }
 
 }  // namespace quorvex

@@ -30,6 +30,7 @@
 #include "field_text.h"
 #include "type_mode.h"
 #include "value_store.h"
+#include "wide_value.h"
 
 namespace quorvex {
 
@@ -156,6 +157,61 @@ enum class StepDirection { Up, Down };
 // and the outward step of an infinity.  E4M3FN, with no infinities, has
 // none above its largest finite value 448 and none below -448.
 std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction);
+
+// The order of a type's values: each value that is not a NaN has a key,
+// its place among the values of the type counted from the most negative
+// one, so that keys compare as the values do and consecutive values have
+// consecutive keys.  For the floating types it is the rank of the value
+// among the canonical encodings, signed, plus the rank of infinity (E4M3FN:
+// of 448): +0 and -0 share the key of zero, the smallest subnormals lie one
+// either side of it, an unnormal has its value's key.  An integer's key is
+// its value plus 2^(bits - 1) when signed, its value when unsigned.
+//   Double: -inf 0, -0 and +0 0x7ff0000000000000, 1.0 0xbfe0000000000000,
+//           +inf 0xffe0000000000000;  Short -32768 0, 0 0x8000, 32767 0xffff
+// None for a NaN (and the x87 pseudo-infinities and pseudo-NaNs, which the
+// 387 reads as NaNs).
+std::optional<uint128> order_key(const ValueStore& store, const TypeMode& mode);
+// Where a type's keys follow from the bits of its encodings alone (the
+// integers, the IEEE formats, E4M3FN; not the 80-bit format, whose
+// unnormals take their value's key): how, for the encoding as one number,
+// its sign bit on top.
+//   Double: SignMagnitude, width 64, top 0x7ff0000000000000 (+inf), so
+//   1.0 (0x3ff0000000000000) has the key 0xbfe0000000000000 and every
+//   magnitude above top is a NaN.  Short: TwosComplement, width 16.
+struct KeyBits {
+  enum class Rule { Unsigned, TwosComplement, SignMagnitude };
+  Rule rule;
+  int width;    // the encoding's bits
+  uint128 top;  // SignMagnitude: the magnitude of the largest value, which is the key of zero
+};
+std::optional<KeyBits> key_bits(const TypeMode& mode);
+
+// The key of an encoding by its type's KeyBits, in a word that holds
+// `width` bits (std::uint64_t up to 8 bytes, for scans); none for a NaN.
+template <class Word>
+constexpr std::optional<Word> key_of_bits(Word bits, const KeyBits& k) {
+  const Word sign = Word{1} << (k.width - 1);
+  switch (k.rule) {
+    case KeyBits::Rule::Unsigned: return bits;
+    case KeyBits::Rule::TwosComplement: return bits ^ sign;
+    case KeyBits::Rule::SignMagnitude: break;
+  }
+  const Word magnitude = bits & (sign - 1);
+  const auto top = static_cast<Word>(k.top);
+  if (magnitude > top) return std::nullopt;
+  return (bits & sign) != 0 ? top - magnitude : top + magnitude;
+}
+
+// The key of the type's largest value (+inf, or its largest finite value).
+uint128 largest_order_key(const TypeMode& mode);
+// The canonical encoding of the value with that key (0 to
+// largest_order_key), in bytes 0 to n-1 of a store otherwise zero; the key
+// of zero gives +0.
+ValueStore store_of_order_key(uint128 key, const TypeMode& mode);
+
+// The value the bits denote (integers with exponent 0): a Finite one is
+// significand x 2^exponent exactly; the NaN classes are NaN.
+WideValue stored_value(const ValueStore& store, const TypeMode& mode);
 
 // The neighbour's Hex text, as the Hex field writes it:
 //   Double 7f ef ff ff ff ff ff ff, Up -> "7f f0 00 00 00 00 00 00"
