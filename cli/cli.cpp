@@ -6,12 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cmp.h"
 #include "commit.h"
 #include "dump.h"
 #include "encode.h"
 #include "explain.h"
+#include "find.h"
 #include "json_text.h"
 #include "options.h"
+#include "ulp_distance.h"
 #include "usage.h"
 #include "value_entry.h"
 
@@ -19,19 +22,19 @@ namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, Help, Version, ListTypes };
+enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, UlpsTo, Help, Version, ListTypes };
 constexpr OptionSpec kActionOptions[] = {
     {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
     {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Strict, 0, "strict", false},
-    {Json, 0, "json", false},    {Help, 'h', "help", false},      {Version, 0, "version", false},
-    {ListTypes, 0, "list-types", false},
+    {Json, 0, "json", false},    {UlpsTo, 0, "ulps-to", true},    {Help, 'h', "help", false},
+    {Version, 0, "version", false}, {ListTypes, 0, "list-types", false},
 };
 
 struct Subcommand {
   std::string_view name;
   int (*run)(int argc, char* const argv[], const CliEnvironment& env);
 };
-constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}};
+constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}, {"find", run_find}, {"cmp", run_cmp}};
 
 enum class ActionKind { Type, Commit };
 struct Action {
@@ -47,6 +50,7 @@ struct ActionRequest {
   bool strict = false;      // --strict, the same
   bool json = false;        // --json, the same
   bool list_types = false;  // --list-types: only the type names
+  std::optional<std::string_view> ulps_to;  // the last --ulps-to, in argv
 };
 
 // The longest text a field takes from the command line in `mode`: the
@@ -76,6 +80,11 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
       case Explain: request.explain = true; break;
       case Strict: request.strict = true; break;
       case Json: request.json = true; break;
+      case UlpsTo:
+        if (argument.size() > static_cast<std::size_t>(kMaxIeeeText))
+          return UsageError{"text longer than " + std::to_string(kMaxIeeeText) + " characters: " + quoted(argument)};
+        request.ulps_to = argument;
+        break;
       case Type:
         if (const std::optional<TypeMode> named = type_mode_named(argument)) {
           actions.push_back({ActionKind::Type, *named, {}, {}});
@@ -145,7 +154,8 @@ std::string type_names_text() {
 // field may hold a rejected text as it was typed: on a terminal it is shown
 // escaped (JSON escapes control bytes itself).
 std::string result_text(const Fields& fields, const ValueStore& store, const TypeMode& mode, const ActionRequest& request,
-                        std::optional<std::string_view> committed_value, bool terminal) {
+                        std::optional<std::string_view> committed_value, std::optional<FieldText> ulps_to,
+                        bool terminal) {
   if (request.json) {
     std::string text;
     JsonObject object(text);
@@ -155,6 +165,7 @@ std::string result_text(const Fields& fields, const ValueStore& store, const Typ
     object.string("type", fields.label);
     if (request.explain)
       for (const ExplainLine& line : explain_lines(store, mode, committed_value)) object.string(line.key, line.text);
+    if (ulps_to) object.string("ulps_to", ulps_to->view());
     object.close();
     return text + "\n";
   }
@@ -162,7 +173,22 @@ std::string result_text(const Fields& fields, const ValueStore& store, const Typ
                      shown_text(fields.swapped, terminal) + "\n" + "Value: " + shown_text(fields.value, terminal) +
                      "\n" + "Type: " + fields.label + "\n";
   if (request.explain) text += explain_text(store, mode, committed_value);
+  if (ulps_to) text += "Ulps to " + shown_text(*request.ulps_to, terminal) + ": " + std::string(ulps_to->view()) + "\n";
   return text;
+}
+
+// The distance from the stored value to that of the --ulps-to text, read
+// as encode --ieee reads a line of `mode`; none, after a message, for a
+// text that is not one.
+std::optional<FieldText> ulps_to_text(const ValueStore& store, const TypeMode& mode, std::string_view text,
+                                      const CliEnvironment& env) {
+  if (const std::optional<ValueStore> to = read_ieee_value(mode, text))
+    return ulp_distance_text(ulp_distance(store, *to, mode));
+  // Why: the reason --strict would give (a text that is read at all is taken).
+  ValueStore scratch = store;
+  const std::optional<std::string> reason = enter_value(scratch, mode, text, ValueRules{.ieee = true, .strict = true}).refusal;
+  print_message(env, "--ulps-to " + escaped(text) + ": " + reason.value_or("not a value of " + std::string(mode.label)));
+  return std::nullopt;
 }
 
 int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
@@ -214,7 +240,12 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
     }
     fields.apply(outcome);
   }
-  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value,
+  std::optional<FieldText> ulps_to;
+  if (request.ulps_to) {
+    ulps_to = ulps_to_text(store, mode, *request.ulps_to, env);
+    if (!ulps_to) status = kExitRejected;
+  }
+  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value, ulps_to,
                                                                    env.standard_output_is_terminal)));
 }
 

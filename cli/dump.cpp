@@ -14,6 +14,7 @@
 #include "lossless_texts.h"
 #include "options.h"
 #include "ordered_workers.h"
+#include "stream_options.h"
 #include "stream_session.h"
 #include "usage.h"
 #include "value_reader.h"
@@ -22,22 +23,12 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version };
+enum DumpOption { Class, Help, Version };
 constexpr OptionSpec kDumpOptions[] = {
-    {Type, 't', "type", true},          {Stride, 0, "stride", true}, {BigEndian, 0, "big-endian", false},
-    {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Class, 0, "class", false},
-    {Value, 0, "value", true},          {Json, 0, "json", false},    {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    kTypeSpec,   kStrideSpec, kBigEndianSpec, kByteOrderSpec,        kOffsetSpec,
+    kCountSpec,  {Class, 0, "class", false},  kValueColumnSpec,      kJsonSpec,
+    {Help, 'h', "help", false},               {Version, 0, "version", false},
 };
-
-struct ValueColumnName {
-  std::string_view name;
-  ValueColumn column;
-};
-constexpr ValueColumnName kValueColumns[] = {{"view", ValueColumn::View},
-                                             {"shortest", ValueColumn::Shortest},
-                                             {"exact", ValueColumn::Exact},
-                                             {"hex", ValueColumn::Hex}};
 
 static_assert([] {
   for (const EncodingClassInfo& info : kEncodingClasses)
@@ -46,10 +37,7 @@ static_assert([] {
 }(), "kMaxClassName must hold every class name");
 
 struct DumpRequest {
-  TypeMode mode = TypeMode::Double;
-  ValueLayout layout;
-  bool big_endian = false;
-  DumpFormat format;
+  StreamRequest stream;
   const char* file = nullptr;
 };
 
@@ -78,22 +66,17 @@ struct DumpSlot {
   std::unique_ptr<ExactDecimalBuffer> exact;
 
   void work() {
-    const DumpRequest& r = *request;
+    const StreamRequest& r = request->stream;
     const auto n = static_cast<std::size_t>(r.layout.size);
+    const BytePermutation to_store = file_to_store(r.order, r.mode);
     lines.clear();
     ValueStore store;
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint8_t* bytes = values.get() + i * n;
-      for (std::size_t k = 0; k < n; ++k) store.bytes[k] = r.big_endian ? bytes[n - 1 - k] : bytes[k];
+      to_store.apply(values.get() + i * n, store.bytes.data());
       append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.format, *exact);
     }
   }
 };
-
-// "a double", "an int8".
-std::string with_article(std::string_view name) {
-  return (name.starts_with("i") ? "an " : "a ") + std::string(name);
-}
 
 // The shortest or hex text of the value in `store`, if it has one.
 std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mode, ValueColumn column) {
@@ -145,57 +128,27 @@ std::string_view lossless_text(const ValueStore& store, const TypeMode& mode, Va
 
 Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   DumpRequest request;
-  std::optional<std::uint64_t> stride;
   OptionScanner scan(argc, argv, kDumpOptions);
   for (ScannedOption o; scan.next(o);) {
     std::optional<std::string> error;
     switch (o.id) {
-      case Type:
-        if (const std::optional<TypeMode> mode = type_mode_named(o.argument)) request.mode = *mode;
-        else error = "unknown type " + quoted(o.argument);
-        break;
-      case Stride:
-      case Offset:
-      case Count:
-        if (const std::optional<std::uint64_t> value = parse_count(o.argument); !value)
-          error = "invalid number " + quoted(o.argument) + " for --" + kDumpOptions[o.id].long_name;
-        else if (o.id == Stride) stride = *value;
-        else if (o.id == Offset) request.layout.offset = *value;
-        else request.layout.count = *value;
-        break;
-      case BigEndian: request.big_endian = true; break;
-      case Class: request.format.class_column = true; break;
-      case Json: request.format.json = true; break;
-      case Value: {
-        const auto* named = std::find_if(std::begin(kValueColumns), std::end(kValueColumns),
-                                         [&](const ValueColumnName& c) { return c.name == o.argument; });
-        if (named == std::end(kValueColumns))
-          error = "unknown value column " + quoted(o.argument) + " (view, shortest, exact or hex)";
-        else
-          request.format.value = named->column;
-        break;
-      }
+      case Class: request.stream.format.class_column = true; break;
       case Help: return Shown::Help;
       case Version: return Shown::Version;
       case kOperand:
         if (request.file != nullptr) error = "only one FILE may be given, not also " + quoted(o.argument);
         request.file = o.argument;
         break;
+      default: error = take_stream_option(request.stream, o.id, o.argument); break;
     }
     if (error) return UsageError{*error};
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
-
-  const TypeMode& info = request.mode;
-  request.layout.size = info.bytes;
-  request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
-  if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
-    return UsageError{"stride " + std::to_string(request.layout.stride) + " is less than the " +
-                      std::to_string(info.bytes) + " bytes of " + with_article(request.mode.command_name)};
+  if (std::optional<std::string> error = finish_stream_request(request.stream)) return UsageError{*error};
   return request;
 }
 
-void report_end(const ValueReader& reader, const DumpRequest& request, StreamSession& session) {
+void report_end(const ValueReader& reader, const StreamRequest& request, StreamSession& session) {
   switch (reader.end()) {
     case ValueEnd::LeftOver: {
       const std::size_t bytes = reader.left_over_bytes();
@@ -220,11 +173,20 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 
 }  // namespace
 
+std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,
+                                   ExactDecimalBuffer& exact) {
+  if (column == ValueColumn::View) return (text = value_text(store, mode, LongDoubleText::Selection)).view();
+  return lossless_text(store, mode, column, text, exact);
+}
+
+std::size_t max_value_column(const TypeMode& mode, ValueColumn column) {
+  // A field's text, or for --value=exact an exact decimal's.
+  return !mode.is_integer() && column == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
+}
+
 std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
   const TypeMode& info = mode;
-  // The longest value text: a field's, or for --value=exact an exact decimal's.
-  const std::size_t value =
-      !info.is_integer() && format.value == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
+  const std::size_t value = max_value_column(mode, format.value);
   const auto hex = static_cast<std::size_t>(3 * info.bytes - 1);
   if (format.json)  // {"offset":N,"hex":"..","value":"..","class":".."} and the LF; no text needs escapes
     return 2 + 9 + 20 + 8 + hex + 12 + value + 12 + kMaxClassName + 2;
@@ -235,9 +197,7 @@ void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& s
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
   const FieldText hex = format_reversed(store, mode.bytes);
   FieldText text;
-  const std::string_view value = format.value == ValueColumn::View
-                                     ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
-                                     : lossless_text(store, mode, format.value, text, exact);
+  const std::string_view value = value_column_text(store, mode, format.value, text, exact);
   if (format.json) {
     JsonObject object(out);
     object.number("offset", offset);
@@ -264,12 +224,13 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   const Parsed<DumpRequest> parsed = parse_dump(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
   const DumpRequest& request = std::get<DumpRequest>(parsed);
+  const StreamRequest& stream = request.stream;
 
   StreamSession session(env);
   if (!session.open(request.file)) return session.finish();
-  ValueReader reader(session.input(), session.read_buffer(), request.layout);
+  ValueReader reader(session.input(), session.read_buffer(), stream.layout);
 
-  const std::size_t max_line = max_dump_line(request.mode, request.format);
+  const std::size_t max_line = max_dump_line(stream.mode, stream.format);
   const std::size_t job_values = std::clamp<std::size_t>(kJobLineBytes / max_line, 1, kJobValues);
   std::vector<DumpSlot> slots;
   slots.reserve(slot_count(env.workers));
@@ -283,7 +244,7 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
         return slot.count == slot.capacity ? Filled::More : reader.stalled() ? Filled::Stalled : Filled::End;
       },
       [&](const DumpSlot& slot) { return session.write(slot.lines.view()); });
-  if (written) report_end(reader, request, session);
+  if (written) report_end(reader, stream, session);
   return session.finish();
 }
 
