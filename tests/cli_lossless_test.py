@@ -19,26 +19,13 @@ the built program against sources of truth of their own:
 import json
 import random
 import struct
-import subprocess
 import sys
 from fractions import Fraction
 
-CLI = sys.argv[1:]
-failures = []
+from cli_harness import CLI, check, finish, run
+
 if hasattr(sys, "set_int_max_str_digits"):
     sys.set_int_max_str_digits(0)  # the exact values run to thousands of digits
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        if len(failures) <= 20:
-            print("FAILED:", what)
-
-
-def run(args, stdin=b""):
-    r = subprocess.run(CLI + args, input=stdin, capture_output=True, timeout=300)
-    return r.returncode, r.stdout, r.stderr
 
 
 # name: bytes, precision (with the integer bit), exponent bits, integer bit stored, NaN only (no infinities)
@@ -341,8 +328,7 @@ def main():
     test_json()
     test_error_line()
     test_shortest_and_round_trips()
-    print("%d failures" % len(failures))
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":
