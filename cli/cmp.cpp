@@ -78,8 +78,11 @@ struct Farthest {
   }
 };
 
-constexpr std::size_t kJobPairs = 2048;
-constexpr std::size_t kJobLineBytes = 1 << 20;
+// A job holds this many pairs, and lines of about kJobLineBytes at most:
+// far fewer than the pairs where many differ, so that a job whose lines
+// fill up stops at `resume`, and the writer goes on from there.
+constexpr std::size_t kJobPairs = 32768;
+constexpr std::size_t kJobLineBytes = 256 * 1024;
 constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
 
 // The longest line: offset, the two Hex texts, the two value texts, the
@@ -99,31 +102,42 @@ struct CmpSlot {
       : request(&r),
         to_store(file_to_store(r.stream.order, r.stream.mode)),
         capacity(capacity),
+        max_line(max_line),
         values{std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kMaxValueBytes),
                std::make_unique_for_overwrite<std::uint8_t[]>(capacity * kMaxValueBytes)},
-        lines(capacity * max_line),
+        lines(std::max(kJobLineBytes, 2 * max_line)),
         exact(std::make_unique<ExactDecimalBuffer>()) {}
 
   const CmpRequest* request;
   BytePermutation to_store;
   std::size_t capacity;  // pairs a job holds
+  std::size_t max_line;
+  std::unique_ptr<std::uint8_t[]> values[2];
   std::uint64_t first_offset = 0;
   std::size_t count = 0;
-  std::unique_ptr<std::uint8_t[]> values[2];
+  std::size_t resume = 0;  // the first pair not looked at yet
   TextBuffer lines;
   std::uint64_t differ = 0;
   Farthest farthest;
   std::unique_ptr<ExactDecimalBuffer> exact;
 
   void work() {
+    resume = 0;
+    differ = 0;
+    farthest = {};
+    scan();
+  }
+
+  // Compares the pairs from `resume` on, until the end or until the lines
+  // may not hold one more.
+  void scan() {
     const CmpRequest& r = *request;
     const StreamRequest& s = r.stream;
     const auto n = static_cast<std::size_t>(s.layout.size);
     lines.clear();
-    differ = 0;
-    farthest = {};
     ValueStore a, b;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = resume;
+    for (; i < count; ++i) {
       const std::uint8_t* x1 = values[0].get() + i * n;
       const std::uint8_t* x2 = values[1].get() + i * n;
       const std::uint64_t offset = first_offset + i * s.layout.stride;
@@ -144,12 +158,14 @@ struct CmpSlot {
       to_store.apply(x2, b.bytes.data());
       const UlpDistance d = ulp_distance(a, b, s.mode);
       const bool differs = differ_by(a, b, d);
+      if (differs && lines.size() + max_line > lines.capacity()) break;
       if (differs || !d.nan) farthest.take(d, offset);
       if (differs) {
         ++differ;
         append_line(offset, a, b, d);
       }
     }
+    resume = i;
   }
 
   // Whether two values differ, their bytes not being the same.
@@ -223,10 +239,9 @@ int run_cmp(int argc, char* const argv[], const CliEnvironment& env) {
   std::uint64_t read[2] = {0, 0};  // values each reader gave
 
   const std::size_t max_line = max_cmp_line(stream);
-  const std::size_t job_pairs = std::clamp<std::size_t>(kJobLineBytes / max_line, 1, kJobPairs);
   std::vector<CmpSlot> slots;
   slots.reserve(slot_count(env.workers));
-  while (slots.size() < slot_count(env.workers)) slots.emplace_back(request, job_pairs, max_line);
+  while (slots.size() < slot_count(env.workers)) slots.emplace_back(request, kJobPairs, max_line);
 
   const auto n = static_cast<std::size_t>(stream.layout.size);
   std::uint64_t compared = 0, differ = 0;
@@ -248,11 +263,18 @@ int run_cmp(int argc, char* const argv[], const CliEnvironment& env) {
         if (second < first) return Filled::End;
         return first == slot.capacity ? Filled::More : readers[0].stalled() ? Filled::Stalled : Filled::End;
       },
-      [&](const CmpSlot& slot) {
+      [&](CmpSlot& slot) {
+        // The job's lines, then those of the pairs its lines had no room
+        // for, formatted here.
+        for (;;) {
+          if (!session.write(slot.lines.view())) return false;
+          if (slot.resume == slot.count) break;
+          slot.scan();
+        }
         compared += slot.count;
         differ += slot.differ;
         if (slot.farthest.distance) farthest.take(*slot.farthest.distance, slot.farthest.offset);
-        return session.write(slot.lines.view());
+        return true;
       });
   if (!written) return session.finish();
 

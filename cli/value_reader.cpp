@@ -77,6 +77,15 @@ std::size_t ValueReader::read(std::uint8_t* values, std::size_t max, std::uint64
     }
     const std::size_t available = ready(waited);
     if (available == 0) break;
+    if (partial_size_ == 0 && layout_.stride == n && available >= n) {
+      // Values one after another, whole in the buffer: all at once.
+      const auto whole = static_cast<std::size_t>(
+          std::min<std::uint64_t>({max - got, available / n, layout_.count - values_read_}));
+      if (got == 0) first_offset = position_;
+      got += take(values + got * n, whole * n) / n;
+      values_read_ += whole;
+      continue;
+    }
     if (partial_size_ == 0) value_offset_ = position_;
     partial_size_ += take(partial_ + partial_size_, std::min(n - partial_size_, available));
     if (partial_size_ < n) continue;  // the value goes on in the next read

@@ -255,6 +255,22 @@ TEST(Cmp, LargeFilesInStep) {
              "quorvex-cli: cmp: 60000 values compared, 60 differ, largest |ULP distance| 6 at offset 000639b8\n", 1);
 }
 
+// Every pair differs: far more lines than a job holds, each written once,
+// in order.
+TEST(Cmp, EveryPairDiffersAndEachIsALine) {
+  std::vector<double> first, second;
+  std::string lines;
+  for (int i = 0; i < 50'000; ++i) {
+    first.push_back(i + 0.5);
+    second.push_back(-(i + 0.5));
+    lines += cmp_line(8 * static_cast<std::uint64_t>(i), i + 0.5, -(i + 0.5));
+  }
+  expect_cmp({}, doubles(first), doubles(second), lines,
+             "quorvex-cli: cmp: 50000 values compared, 50000 differ, largest |ULP distance| " +
+                 signed_text(2 * ordered(49'999.5)).substr(1) + " at offset 00061a78\n",
+             1);
+}
+
 TEST(Cmp, UsageAndInputErrors) {
   const test::TempFile file(doubles({1, 2}));
   struct Case {

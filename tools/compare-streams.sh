@@ -3,7 +3,9 @@
 # fixture files (every type, strides, --big-endian, --offset/--count, bytes
 # left over, standard input, --class, --value=shortest|exact|hex, --json,
 # encode lines that are rejected, too long or end in CR LF, --raw, --ieee
-# and --strict) and checks that both print the same
+# and --strict), then find and cmp cases (values, tolerances, ranges,
+# classes, byte orders, files of other lengths) and dump and encode with
+# --byte-order, and checks that both print the same
 # bytes on standard output and standard error and exit with the same status.
 #
 #   tools/compare-streams.sh REFERENCE_CMD... -- OTHER_CMD...
@@ -122,6 +124,38 @@ for _ in range(500):
 with open(work / "ieee-lines.txt", "w", encoding="latin-1", newline="") as f:
     f.write("".join(line + ("\r\n" if i % 7 == 0 else "\n") for i, line in enumerate(lines)))
     f.write("1.5")  # a last line without its end
+
+# For find and cmp: each type's random fixture with values near 1.5 (near
+# 100 for the integers) put in at odd offsets, and a copy of it with some
+# values changed a little, by sign, to a NaN, or to random bytes.  A
+# stream of its own, so that the fixtures above stay as they were.
+rng = random.Random(20270103)
+types = dict(sizes, **{name: n for name, (n, _, _) in ieee.items()})
+for name, n in types.items():
+    data = bytearray((work / f"{name}.bin").read_bytes())
+    near = {"short": "0064", "long": "00000064", "float": "3fc00000", "double": "3ff8000000000000",
+            "long-double": "3fffc000000000000000", "int8": "64", "uint8": "64", "uint16": "0064",
+            "uint32": "00000064", "int64": "0000000000000064", "uint64": "0000000000000064", "binary16": "3e00",
+            "bfloat16": "3fc0", "float8-e5m2": "3e", "float8-e4m3fn": "3c", "binary128": "3fff8" + "0" * 27}[name]
+    base = int(near, 16)
+    for _ in range(40):
+        at = rng.randrange(len(data) - n + 1)
+        data[at:at + n] = (base + rng.randint(-3, 3)).to_bytes(n, "little")
+    (work / f"{name}-find.bin").write_bytes(bytes(data))
+    other = bytearray(data)
+    for _ in range(60):
+        at = rng.randrange(len(data) // n) * n
+        kind = rng.randrange(4)
+        value = int.from_bytes(other[at:at + n], "little")
+        if kind == 0:
+            value = (value + rng.choice([-2, -1, 1, 2])) % (1 << (8 * n))
+        elif kind == 1:
+            value ^= 1 << (8 * n - 1)
+        elif kind == 2:
+            value = int.from_bytes(rng.randbytes(n), "little")
+        other[at:at + n] = value.to_bytes(n, "little")
+    (work / f"{name}-changed.bin").write_bytes(bytes(other))
+    (work / f"{name}-shorter.bin").write_bytes(bytes(other[: len(other) - n - 1]))
 EOF
 
 cases=()  # each: "STDIN_FILE|ARG ARG ..." with @ standing for the fixture folder
@@ -175,11 +209,54 @@ cases+=("|dump -t long-double --stride 12 @/records.bin"
         "|dump @/no-such-file"
         "|encode @/no-such-file"
         "|dump --stride 4")
+# find, cmp and the byte orders, for every type.
+declare -A near=([short]=100 [long]=100 [float]=1.5 [double]=1.5 [long-double]=1.5 [int8]=100 [uint8]=100
+                 [uint16]=100 [uint32]=100 [int64]=100 [uint64]=100 [binary16]=1.5 [bfloat16]=1.5
+                 [float8-e5m2]=1.5 [float8-e4m3fn]=1.5 [binary128]=1.5)
+declare -A order=([short]=BA [long]=CDAB [float]=CDAB [double]=DCBAHGFE [long-double]=ABCDEFGHIJ [int8]=A
+                  [uint8]=little [uint16]=big [uint32]=BADC [int64]=HGFEDCBA [uint64]=EFGHABCD [binary16]=AB
+                  [bfloat16]=BA [float8-e5m2]=A [float8-e4m3fn]=big [binary128]=BADCFEHGJILKNMPO)
+for t in short long float double long-double int8 uint8 uint16 uint32 int64 uint64 binary16 bfloat16 float8-e5m2 \
+         float8-e4m3fn binary128; do
+  v=${near[$t]}
+  cases+=("|find -t $t $v @/$t-find.bin"
+          "|find -t $t -v --ulps=2 --class $v @/$t-find.bin"
+          "|find -t $t --abs=0.01 --json $v @/$t-find.bin"
+          "|find -t $t --rel=1e-3 --value=exact --stride=3 $v @/$t-find.bin"
+          "|find -t $t --range=-1:$v --count=20 --align=2 --offset=1 @/$t-find.bin"
+          "|find -t $t --class=nan --value=hex @/$t-find.bin"
+          "|find -t $t --class=subnormal --byte-order=${order[$t]} @/$t-find.bin"
+          "@/$t-find.bin|find -t $t --ulps=1 --byte-order=${order[$t]} -- $v"
+          "|cmp -t $t @/$t-find.bin @/$t-changed.bin"
+          "|cmp -t $t --ulps=1 --json @/$t-find.bin @/$t-changed.bin"
+          "|cmp -t $t --abs=0.5 --rel=1e-2 --value=shortest @/$t-find.bin @/$t-changed.bin"
+          "|cmp -t $t --nan-unequal --byte-order=${order[$t]} --stride=5 @/$t-changed.bin @/$t-find.bin"
+          "@/$t-shorter.bin|cmp -t $t --offset=3 --count=50 @/$t-find.bin -"
+          "|cmp -t $t @/$t-changed.bin @/$t-shorter.bin"
+          "|dump -t $t --byte-order=${order[$t]} @/$t-small.bin"
+          "|encode -t $t --ieee --raw --byte-order=${order[$t]} @/ieee-lines.txt"
+          "|$t --ulps-to=$v")
+done
+cases+=("|find"
+        "|find --range=1 @/double.bin"
+        "|find --class=odd @/double.bin"
+        "|find --align=2 --stride=8 1 @/double.bin"
+        "|find --abs=-1 1 @/double.bin"
+        "|find 1 @/no-such-file"
+        "|cmp @/double.bin"
+        "|cmp - -"
+        "|cmp @/double.bin @/no-such-file"
+        "|dump --byte-order=ABC @/double.bin"
+        "|encode --byte-order=BA @/lines.txt"
+        "|-v 0.1 --ulps-to=0.30000000000000004 --json"
+        "|-t float -v 1 --ulps-to=abc")
 
 failed=0
 for entry in "${cases[@]}"; do
   stdin=${entry%%|*}
   read -r -a args <<<"${entry#*|}"
+  # "TYPE --ulps-to=..." stands for the single-value actions of that type.
+  [ -n "${near[${args[0]}]:-}" ] && args=(-t "${args[@]}")
   args=("${args[@]//@/$work}")
   stdin=${stdin//@/$work}
   "${reference[@]}" "${args[@]}" <"${stdin:-/dev/null}" >"$work/ref.out" 2>"$work/ref.err"
