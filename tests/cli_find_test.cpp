@@ -125,7 +125,10 @@ TEST(Find, WithinUlpsAbsoluteAndRelative) {
   near.push_back({1000, -1.5});
   const std::string data = fixture(2000, near, 2);
   for (const int n : {0, 1, 4, 7}) {
-    const auto within = [n](double v) { return !std::isnan(v) && std::llabs(ordered(v) - ordered(1.5)) <= n; };
+    const auto within = [n](double v) {  // the difference in 128 bits: across zero it may pass 2^63
+      __extension__ const __int128 d = static_cast<__int128>(ordered(v)) - ordered(1.5);
+      return !std::isnan(v) && d >= -n && d <= n;
+    };
     expect_find({"find", "--ulps=" + std::to_string(n), "1.5"}, data, expected_lines(data, within));
   }
   // The spacing about 1.5 is 2^-52: exactly 3 x 2^-52 takes three steps
