@@ -6,26 +6,27 @@
 #include <string_view>
 #include <vector>
 
+#include "actions.h"
 #include "cmp.h"
-#include "commit.h"
 #include "dump.h"
 #include "encode.h"
 #include "explain.h"
 #include "find.h"
 #include "json_text.h"
 #include "options.h"
+#include "text_buffer.h"
 #include "ulp_distance.h"
 #include "usage.h"
-#include "value_entry.h"
 
 namespace quorvex {
 
 namespace {
 
-enum ActionOption { Type, Hex, Swapped, Value, Explain, Strict, Json, UlpsTo, Help, Version, ListTypes };
-constexpr OptionSpec kActionOptions[] = {
-    {Type, 't', "type", true},   {Hex, 'x', "hex", true},         {Swapped, 's', "swapped", true},
-    {Value, 'v', "value", true}, {Explain, 0, "explain", false},  {Strict, 0, "strict", false},
+// The actions' options first (actions.h), then the program's own.
+enum ProgramOption { Explain = kActionOptionCount, Strict, Json, UlpsTo, Help, Version, ListTypes };
+constexpr OptionSpec kOptions[] = {
+    kActionOptions[kTypeAction], kActionOptions[kHexAction], kActionOptions[kSwappedAction],
+    kActionOptions[kValueAction], {Explain, 0, "explain", false}, {Strict, 0, "strict", false},
     {Json, 0, "json", false},    {UlpsTo, 0, "ulps-to", true},    {Help, 'h', "help", false},
     {Version, 0, "version", false}, {ListTypes, 0, "list-types", false},
 };
@@ -36,14 +37,6 @@ struct Subcommand {
 };
 constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}, {"find", run_find}, {"cmp", run_cmp}};
 
-enum class ActionKind { Type, Commit };
-struct Action {
-  ActionKind kind;
-  TypeMode mode{};
-  FieldId field{};
-  std::string_view text;  // in argv
-};
-
 struct ActionRequest {
   std::vector<Action> actions;
   bool explain = false;     // --explain, wherever it stands
@@ -53,20 +46,12 @@ struct ActionRequest {
   std::optional<std::string_view> ulps_to;  // the last --ulps-to, in argv
 };
 
-// The longest text a field takes from the command line in `mode`: the
-// dialog's 34 characters for the five, 256 for the types read as C reads
-// them.
-std::size_t text_limit(const TypeMode& mode) {
-  return mode.rules == TextRules::Dialog ? kMaxFieldText : static_cast<std::size_t>(kMaxIeeeText);
-}
-
 // Parses the whole command line before anything runs, so that a usage
 // error leaves standard output empty.
 Parsed<ActionRequest> parse(int argc, char* const argv[]) {
   ActionRequest request;
-  std::vector<Action>& actions = request.actions;
-  TypeMode mode = kInitialTypeMode;  // as the actions so far leave it, for the text limits
-  OptionScanner scan(argc, argv, kActionOptions);
+  ActionReader actions;
+  OptionScanner scan(argc, argv, kOptions);
   for (ScannedOption o; scan.next(o);) {
     const std::string_view argument = o.argument != nullptr ? o.argument : "";
     switch (o.id) {
@@ -85,58 +70,21 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
           return UsageError{"text longer than " + std::to_string(kMaxIeeeText) + " characters: " + quoted(argument)};
         request.ulps_to = argument;
         break;
-      case Type:
-        if (const std::optional<TypeMode> named = type_mode_named(argument)) {
-          actions.push_back({ActionKind::Type, *named, {}, {}});
-          mode = *named;
-        } else
-          return UsageError{"unknown type " + quoted(argument)};
-        break;
-      case Hex:
-      case Swapped:
-      case Value:
-        if (argument.size() > text_limit(mode))
-          return UsageError{"text longer than " + std::to_string(text_limit(mode)) + " characters: " + quoted(argument)};
-        actions.push_back({ActionKind::Commit, {},
-                           o.id == Hex ? FieldId::Hex : o.id == Swapped ? FieldId::Swapped : FieldId::Value,
-                           argument});
-        break;
       case kOperand: {
         const bool subcommand = std::any_of(std::begin(kSubcommands), std::end(kSubcommands),
                                             [&](const Subcommand& s) { return s.name == argument; });
         return UsageError{subcommand ? "the subcommand " + quoted(argument) + " must come first"
                                      : "unexpected argument " + quoted(argument)};
       }
+      default:
+        if (std::optional<std::string> error = actions.read(o.id, argument)) return UsageError{std::move(*error)};
+        break;
     }
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
+  request.actions = actions.actions();
   return request;
 }
-
-// A command-line text in a message, made safe for the terminal.
-std::string escaped(std::string_view text) {
-  std::string out;
-  append_escaped(out, text);
-  return out;
-}
-
-// The dialog's four texts.
-struct Fields {
-  std::string hex, swapped, value, label;
-  void apply(const Outcome& outcome) {
-    for (const FieldUpdate& u : outcome.updates) text_of(u.field) = u.text.view();
-    if (outcome.label) label = *outcome.label;
-  }
-  std::string& text_of(FieldId field) {
-    switch (field) {
-      case FieldId::Hex: return hex;
-      case FieldId::Swapped: return swapped;
-      case FieldId::Value: return value;
-      case FieldId::TypeLabel: break;
-    }
-    return label;
-  }
-};
 
 // Every name -t accepts, one a line, in table order: each command name,
 // then its alias where it has one (for shell completion).
@@ -153,9 +101,9 @@ std::string type_names_text() {
 // bytes when --explain asks for it; with --json the same as one object.  A
 // field may hold a rejected text as it was typed: on a terminal it is shown
 // escaped (JSON escapes control bytes itself).
-std::string result_text(const Fields& fields, const ValueStore& store, const TypeMode& mode, const ActionRequest& request,
-                        std::optional<std::string_view> committed_value, std::optional<FieldText> ulps_to,
-                        bool terminal) {
+std::string result_text(const FieldTexts& fields, const ValueStore& store, const TypeMode& mode,
+                        const ActionRequest& request, std::optional<std::string_view> committed_value,
+                        std::optional<FieldText> ulps_to, bool terminal) {
   if (request.json) {
     std::string text;
     JsonObject object(text);
@@ -187,7 +135,9 @@ std::optional<FieldText> ulps_to_text(const ValueStore& store, const TypeMode& m
   // Why: the reason --strict would give (a text that is read at all is taken).
   ValueStore scratch = store;
   const std::optional<std::string> reason = enter_value(scratch, mode, text, ValueRules{.ieee = true, .strict = true}).refusal;
-  print_message(env, "--ulps-to " + escaped(text) + ": " + reason.value_or("not a value of " + std::string(mode.label)));
+  std::string shown;
+  append_escaped(shown, text);
+  print_message(env, "--ulps-to " + shown + ": " + reason.value_or("not a value of " + std::string(mode.label)));
   return std::nullopt;
 }
 
@@ -197,55 +147,23 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
 
   if (std::get<ActionRequest>(parsed).list_types) return write_standard_output(env, type_names_text());
 
-  ValueStore store = initial_store();
-  TypeMode mode = kInitialTypeMode;
-  Fields fields;
-  fields.label = mode.label;
-  fields.apply(initial_refresh(store));
-
-  int status = kExitSuccess;
   const ActionRequest& request = std::get<ActionRequest>(parsed);
-  // The text of the last action when it was a Value commit that was stored.
-  std::optional<std::string_view> committed_value;
-  for (const Action& action : request.actions) {
-    committed_value.reset();
-    if (action.kind == ActionKind::Type) {
-      fields.apply(select_type_mode(store, mode, action.mode));
-      continue;
-    }
-    fields.text_of(action.field) = action.text;  // as if typed into the field
-    if (action.field == FieldId::Value) {
-      const ValueEntry entry = enter_value(store, mode, action.text, ValueRules{.strict = request.strict});
-      if (!entry.refusal) {
-        fields.apply(entry.outcome);
-        committed_value = action.text;
-        continue;
-      }
-      status = kExitRejected;
-      if (entry.outcome.error && *entry.refusal == kErrorCaption)
-        env.standard_error.write(std::string(kErrorCaption) + ": " +
-                                 shown_text(entry.outcome.error->view(), env.standard_error_is_terminal) + "\n");
-      else
-        print_message(env, "-v " + escaped(action.text) + ": " + *entry.refusal);
-      if (entry.outcome.error) fields.apply(entry.outcome);
-      continue;
-    }
-    const Outcome outcome = commit(store, mode, action.field, action.text);
-    if (outcome.error) {
-      // The text as the user gave it, byte for byte, as the dialog shows it
-      // (escaped on a terminal).
-      env.standard_error.write(std::string(kErrorCaption) + ": " +
-                               shown_text(outcome.error->view(), env.standard_error_is_terminal) + "\n");
+  const ActionRules rules{.value = ValueRules{.strict = request.strict},
+                          .message_on_terminal = env.standard_error_is_terminal};
+  ActionState state;
+  int status = kExitSuccess;
+  for (const Action& action : request.actions)
+    if (const std::optional<std::string> message = apply_action(state, action, rules)) {
+      env.standard_error.write(*message);
       status = kExitRejected;
     }
-    fields.apply(outcome);
-  }
   std::optional<FieldText> ulps_to;
   if (request.ulps_to) {
-    ulps_to = ulps_to_text(store, mode, *request.ulps_to, env);
+    ulps_to = ulps_to_text(state.store, state.mode, *request.ulps_to, env);
     if (!ulps_to) status = kExitRejected;
   }
-  return std::max(status, write_standard_output(env, result_text(fields, store, mode, request, committed_value, ulps_to,
+  return std::max(status, write_standard_output(env, result_text(state.fields, state.store, state.mode, request,
+                                                                   state.committed_value, ulps_to,
                                                                    env.standard_output_is_terminal)));
 }
 

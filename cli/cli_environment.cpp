@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "text_buffer.h"
 
 namespace quorvex {
 
@@ -17,13 +16,6 @@ unsigned default_workers() {
   const int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
   const unsigned cores = allowed > 0 ? static_cast<unsigned>(allowed) : std::thread::hardware_concurrency();
   return cores <= 1 ? 0 : cores - 1 < 8 ? cores - 1 : 8;
-}
-
-std::string shown_text(std::string_view text, bool on_terminal) {
-  if (!on_terminal) return std::string(text);
-  std::string shown;
-  append_for_terminal(shown, text);
-  return shown;
 }
 
 void print_message(const CliEnvironment& env, std::string_view text) {

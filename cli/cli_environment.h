@@ -35,11 +35,6 @@ unsigned default_workers();
 // Writes a message line, "quorvex-cli: " and `text`, on standard error.
 void print_message(const CliEnvironment& env, std::string_view text);
 
-// A text from the command line or a file as it goes to a stream: to a
-// terminal with its control and non-UTF-8 bytes escaped
-// (append_for_terminal), to a file or a pipe byte for byte.
-std::string shown_text(std::string_view text, bool on_terminal);
-
 // Writes `text` on standard output.  Returns 0, or kExitTrouble after a
 // message when the write failed; a closed pipe (EPIPE) stops quietly and
 // counts as success.

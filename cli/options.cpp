@@ -1,6 +1,5 @@
 #include "options.h"
 
-
 #include "char_classes.h"
 #include "text_buffer.h"
 
@@ -119,6 +118,13 @@ std::string quoted(std::string_view text) {
   append_escaped(out, text);
   out += '\'';
   return out;
+}
+
+std::string shown_text(std::string_view text, bool on_terminal) {
+  if (!on_terminal) return std::string(text);
+  std::string shown;
+  append_for_terminal(shown, text);
+  return shown;
 }
 
 }  // namespace quorvex

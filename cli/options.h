@@ -70,4 +70,9 @@ std::optional<std::uint64_t> parse_count(std::string_view text);
 // A text from the command line in a message: escaped and quoted.
 std::string quoted(std::string_view text);
 
+// A text from the command line or a file as it goes to a stream: to a
+// terminal with its control and non-UTF-8 bytes escaped
+// (append_for_terminal), to a file or a pipe byte for byte.
+std::string shown_text(std::string_view text, bool on_terminal);
+
 }  // namespace quorvex

@@ -1,9 +1,5 @@
 #include "anatomy_tooltip.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 
@@ -19,7 +15,7 @@ namespace {
 // value for them, only the rest of the anatomy.
 constexpr std::array kClassesWithoutValue{
     EncodingClass::Infinity, EncodingClass::PseudoInfinity, EncodingClass::QuietNaN,
-    EncodingClass::SignallingNaN, EncodingClass::PseudoNaN,
+    EncodingClass::SignallingNaN, EncodingClass::PseudoNaN, EncodingClass::NaN,
 };
 
 QString to_qstring(std::string_view text) {
@@ -34,43 +30,6 @@ void add_line(QString& out, QStringView label, const QString& text) {
 }
 
 }  // namespace
-
-QString shell_quoted(std::string_view word) {
-  QString quoted = QStringLiteral("'");
-  quoted += to_qstring(word).replace(u'\'', QStringLiteral("'\\''"));
-  quoted += u'\'';
-  return quoted;
-}
-
-QString shell_word(const QString& path) {
-  for (const QChar c : path) {
-    const char16_t u = c.unicode();
-    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                       QStringView(u"/._-+,:@%").contains(c);
-    if (!plain) return shell_quoted(path.toStdString());
-  }
-  return path.isEmpty() ? QStringLiteral("''") : path;
-}
-
-QString cli_program() {
-  return cli_program_beside(QCoreApplication::applicationDirPath(),
-                            !QStandardPaths::findExecutable(QStringLiteral("quorvex-cli")).isEmpty());
-}
-
-QString cli_program_beside(const QString& folder, bool on_path) {
-  const QString name = QStringLiteral("quorvex-cli");
-  if (on_path) return name;
-  for (const QString& beside : {folder + u'/' + name, folder + QStringLiteral("/../cli/") + name}) {
-    const QFileInfo file(beside);
-    if (file.isFile() && file.isExecutable()) return shell_word(QDir::cleanPath(file.absoluteFilePath()));
-  }
-  return name;
-}
-
-QString explain_command(const ValueStore& store, const TypeMode& mode, const QString& program) {
-  return QStringLiteral("%1 -t %2 -x %3 --explain")
-      .arg(program, to_qstring(mode.command_name), shell_quoted(format_reversed(store, mode.bytes)));
-}
 
 QString anatomy_tooltip(const ValueStore& store, const TypeMode& mode, const QString& program) {
   const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);

@@ -6,16 +6,17 @@ namespace quorvex::ui {
 
 BitLayout bit_layout(const TypeMode& mode) {
   BitLayout layout;
-  layout.bits = 8 * mode.bytes;
   const auto add = [&layout](BitFieldKind kind, std::string_view name, int high, int low) {
     layout.storage[layout.count++] = {kind, name, high, low};
   };
-  const int top = layout.bits - 1;
   const std::optional<BinaryFormat>& format = mode.format;
   if (!format) {
-    add(BitFieldKind::Value, "value", top, 0);
+    layout.bits = 8 * mode.bytes;
+    add(BitFieldKind::Value, "value", layout.bits - 1, 0);
     return layout;
   }
+  layout.bits = 1 + format->exponent_bits + format->stored_bits();
+  const int top = layout.bits - 1;
   // The fraction is the stored significand without a stored integer bit.
   const int fraction_bits = format->precision - 1;
   const int exponent_low = format->stored_bits();
@@ -64,6 +65,16 @@ std::string c_initializer(const ValueStore& store, int n) {
   }
   text += " }";
   return text;
+}
+
+std::string_view c_literal_suffix(const BinaryFormat& format) {
+  const auto holds = [&format](const BinaryFormat& wider) {
+    return format.precision <= wider.precision && format.max_exponent <= wider.max_exponent &&
+           format.subnormal_quantum() >= wider.subnormal_quantum();
+  };
+  if (holds(kDoubleFormat)) return "";
+  if (holds(kExtendedFormat)) return "L";
+  return "Q";
 }
 
 }  // namespace quorvex::ui

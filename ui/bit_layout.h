@@ -33,7 +33,7 @@ struct BitField {
 struct BitLayout {
   std::array<BitField, 4> storage{};
   std::size_t count = 0;
-  int bits = 0;  // 8 n
+  int bits = 0;  // the encoding's width: its fields' widths together
   std::span<const BitField> fields() const { return {storage.data(), count}; }
 };
 
@@ -57,5 +57,11 @@ std::string field_hex(const ValueStore& store, int high, int low);
 // The leading `n` store bytes in memory order as a C initializer of
 // unsigned char: "{ 0x69, 0x57, 0x14, 0x8b, 0x0a, 0xbf, 0x05, 0x40 }".
 std::string c_initializer(const ValueStore& store, int n);
+
+// The suffix that makes a C literal of a value of `format` denote that
+// value on this platform: none where a double holds every value of the
+// format (Float, Double, the 16- and 8-bit floats), "L" where the x87 long
+// double does (Long Double), "Q", GCC's __float128, beyond (binary128).
+std::string_view c_literal_suffix(const BinaryFormat& format);
 
 }  // namespace quorvex::ui

@@ -4,14 +4,18 @@
 // A click on a cell, or Space on the focused cell, asks for that bit to be
 // flipped (bit_flip_requested); the owner commits the flipped bytes and
 // shows the result with show_store.  Tab and the arrow keys move between
-// the cells; F2 closes the window.
+// the cells; F2 (the dialog's key) and Escape close the window.
 //
-// It is a tool window of the main dialog, placed beside it and kept on the
-// screen; it does not block the dialog.
+// It is a tool window of the main dialog, placed beside it and never over
+// it, on the screen: in rows of as many cells as fit there, and where even
+// the narrowest rows do not fit whole, in the room there is, its cells in
+// a scroll area.  It is placed again whenever its size or the dialog's
+// frame changes.  It does not block the dialog.
 #pragma once
 
 #include <QAbstractButton>
 #include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include "bit_layout.h"
@@ -19,15 +23,20 @@
 #include "value_store.h"
 
 class QLabel;
+class QScrollArea;
 
 namespace quorvex::ui {
 
-// One bit: a checkable button, checked when the bit is 1, named
-// "bit N, FIELD" for assistive technology.
+// One bit: a checkable toggle, checked when the bit is 1, named
+// "bit N, FIELD" for assistive technology and described by its field's
+// value ("exponent 3ffe (-1)").
 class BitCell final : public QAbstractButton {
   Q_OBJECT
 
  public:
+  // The least side of a cell, the usual least target size.
+  static constexpr int kLeastSide = 24;
+
   BitCell(int bit, std::string_view field, QWidget* parent);
   int bit() const { return bit_; }
   QSize sizeHint() const override;
@@ -49,8 +58,8 @@ class BitsWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // The most cells in a row; fewer, in steps of 8, where the window would
-  // not fit beside the dialog on the screen.
+  // The most cells in a row; fewer, in steps of 8 and then 4, where the
+  // window would not fit beside the dialog on the screen.
   static constexpr int kCellsPerRow = 40;
 
   explicit BitsWindow(QWidget* dialog);
@@ -69,29 +78,46 @@ class BitsWindow final : public QWidget {
   QStringList field_names_shown() const;
   // The cells in each full row of the layout shown.
   int cells_per_row() const { return cells_per_row_; }
+  // The area the cells scroll in, and the size of all that it holds.
+  QScrollArea* scroll_area() const { return scroll_; }
+  QSize content_size() const;
 
-  // Places the window beside `dialog`'s frame, clear of it and within the
-  // screen, in rows of fewer cells where that is needed.
-  void place_beside(const QWidget& dialog);
+  // Places the window beside the dialog's frame as told above.
+  void place();
 
  signals:
   void bit_flip_requested(int bit);
+  // The window was shown (true) or hidden (false).
+  void visibility_changed(bool visible);
 
  protected:
   // Tab and Backtab go round the cells and never leave the window.
   bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  // Where everything goes in rows of `per_row` cells.
+  struct Geometry;
+  Geometry geometry(int per_row) const;
   void rebuild(const TypeMode& mode);
   void lay_out_cells();
   void show_bits();  // the cells and field values of store_
   void focus_neighbour(BitCell* from, int columns, int rows);
+  void focus_cell(BitCell* cell, Qt::FocusReason reason);
 
+  QWidget* dialog_;
+  QScrollArea* scroll_;
+  QWidget* canvas_;  // the cells and their labels, in the scroll area
   TypeMode mode_{};
   ValueStore store_{};
   bool built_ = false;
   BitLayout layout_;
   int cells_per_row_ = kCellsPerRow;
+  int placement_checks_ = 0;  // moves after show that still re-check the placement
   QList<BitCell*> cells_;
   QList<QWidget*> decorations_;  // labels of the current layout
   QList<QLabel*> name_labels_;

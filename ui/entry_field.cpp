@@ -79,11 +79,11 @@ void EntryField::write_text(const QString& text) {
 
 QString EntryField::program_text() const { return limit_->program_text; }
 
-QString EntryField::read_text() const {
+QString EntryField::read_text(std::size_t max_characters) const {
   QString read;
   std::size_t count = 0;
   for (const uint c : text().toUcs4()) {
-    if (count++ == kMaxFieldText) break;
+    if (count++ == max_characters) break;
     read.append(QChar::fromUcs4(c));
   }
   return read;

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "field_text.h"
+
 class QMenu;
 
 namespace quorvex::ui {
@@ -51,9 +53,10 @@ class EntryField final : public QLineEdit {
   // Writes the program's text into the field, whole.
   void write_text(const QString& text);
 
-  // The field's text as the dialog reads it: its first kMaxFieldText
-  // characters.
-  QString read_text() const;
+  // The field's text as the dialog reads it: its first `max_characters`
+  // characters (kMaxFieldText for the five types of the View menu, the
+  // commit reads no more).
+  QString read_text(std::size_t max_characters = kMaxFieldText) const;
 
   // The program's last text written into the field.
   QString program_text() const;

@@ -51,10 +51,10 @@ std::uint16_t char_code(uint c) { return static_cast<std::uint16_t>(std::min<uin
 
 // The characters of `text` that `field` accepts; sounds the alarm once for
 // each character it refuses.
-QString accepted_text(FieldId field, const QString& text) {
+QString accepted_text(FieldId field, TextRules rules, const QString& text) {
   QString kept;
   for (const uint c : text.toUcs4()) {
-    if (keystroke_decision(field, KeyKind::Character, char_code(c)) == Keystroke::PassOn)
+    if (keystroke_decision(field, KeyKind::Character, char_code(c), rules) == Keystroke::PassOn)
       kept.append(QChar::fromUcs4(c));
     else
       sound_warning_alarm();
@@ -74,7 +74,7 @@ bool KeystrokeFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!is_typed_text(*key)) return false;
-    const QString kept = accepted_text(field_, key->text());
+    const QString kept = accepted_text(field_, rules_, key->text());
     if (kept == key->text()) return false;
     if (!kept.isEmpty()) {
       QKeyEvent rest(QEvent::KeyPress, key->key(), key->modifiers(), kept, key->isAutoRepeat());
@@ -85,7 +85,7 @@ bool KeystrokeFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::InputMethod) {
     // Text an input method commits counts as typed; its preedit is not text yet.
     auto* input = static_cast<QInputMethodEvent*>(event);
-    const QString kept = accepted_text(field_, input->commitString());
+    const QString kept = accepted_text(field_, rules_, input->commitString());
     if (kept == input->commitString()) return false;
     QInputMethodEvent rest(input->preeditString(), input->attributes());
     rest.setCommitString(kept, input->replacementStart(), input->replacementLength());

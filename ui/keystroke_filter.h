@@ -18,11 +18,16 @@ class KeystrokeFilter final : public QObject {
   // Installs the filter on `field_widget`, which owns it.
   KeystrokeFilter(FieldId field, QObject* field_widget);
 
+  // The rules of the type mode the field's texts are read with (the
+  // dialog's until set).
+  void set_rules(TextRules rules) { rules_ = rules; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   FieldId field_;
+  TextRules rules_ = TextRules::Dialog;
 };
 
 }  // namespace quorvex::ui

@@ -1,54 +1,40 @@
 // Quorvex: shows how the built-in numeric types are laid out in memory.
 //
-//   quorvex              opens the dialog
-//   quorvex --help       prints the usage and exits
-//   quorvex --version    prints the version and exits
+//   quorvex                          opens the dialog
+//   quorvex -t bfloat16 -x '3f 80'   opens it on quorvex-cli's actions' state
+//   quorvex --help                   prints the usage and exits
+//   quorvex --version                prints the version and exits
 //
-// The command line is read before any display is opened: --help and
-// --version answer over ssh and in the build, which writes the man page
-// from them, and a wrong option is reported with or without a display.
-// Without a display that can be opened the program says so in one line
-// and ends with status 1.
+// The command line is read, and its actions applied, before any display is
+// opened: --help and --version answer over ssh and in the build, which
+// writes the man page from them, and a wrong option or a rejected text is
+// reported with or without a display.  Without a display that can be
+// opened the program says so in one line and ends with status 1.
+#include <unistd.h>
+
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QList>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "program_entry.h"
 #include "quorvex_version.h"
 
 namespace {
 
-// The program's own options; QApplication takes Qt's (-platform, -style and
-// the like) off the command line before it is parsed for errors.
-struct CommandLine {
-  QCommandLineParser parser;
-  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                          QStringLiteral("show this help and exit")};
-  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                             QStringLiteral("show the version and exit")};
-
-  CommandLine() {
-    parser.setApplicationDescription(QStringLiteral(
-        "Shows one value of an x86 numeric type (Short, Long, Float, Double or Long Double)\n"
-        "three ways at once: as hex bytes, most significant first, as the same bytes in\n"
-        "memory order, and as decimal text. Edit any of the three and press Enter; the\n"
-        "other two follow. The View menu reads the same bytes as another type."));
-    parser.addOption(help);
-    parser.addOption(version);
-  }
-};
-
 // Whether the whole text reached the stream (standard output may be a full
 // disk or a closed pipe).
+bool print(std::FILE* stream, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
+}
 bool print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
-  return std::fwrite(bytes.constData(), 1, bytes.size(), stream) == static_cast<std::size_t>(bytes.size()) &&
-         std::fflush(stream) == 0;
+  return print(stream, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // The options Qt's platform integration and QApplication take off the
@@ -67,35 +53,34 @@ constexpr QtOption kQtOptions[] = {
 };
 
 // The arguments without Qt's options, as QApplication would leave them.
-QStringList without_qt_options(const QStringList& arguments) {
-  QStringList kept;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    QString name = argument;
-    if (i == 0 || !name.startsWith(u'-') || name == QStringLiteral("--")) {
-      kept << argument;
-      if (name == QStringLiteral("--")) {
-        kept << arguments.mid(i + 1);
+std::vector<char*> without_qt_options(int argc, char* argv[]) {
+  std::vector<char*> kept;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (i == 0 || !argument.starts_with('-') || argument == "--") {
+      kept.push_back(argv[i]);
+      if (argument == "--") {
+        kept.insert(kept.end(), argv + i + 1, argv + argc);
         break;
       }
       continue;
     }
-    name.remove(0, name.startsWith(QStringLiteral("--")) ? 2 : 1);
-    const QString bare = name.section(u'=', 0, 0);
+    const std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+    const std::string_view bare = name.substr(0, name.find('='));
     bool taken = false;
     for (const QtOption& option : kQtOptions) {
-      if (bare != QLatin1String(option.name.data(), static_cast<qsizetype>(option.name.size()))) continue;
+      if (bare != option.name) continue;
       if (!option.takes_value) {
         taken = bare == name;
-      } else if (name.contains(u'=')) {
+      } else if (name.find('=') != std::string_view::npos) {
         taken = true;
-      } else if (i + 1 < arguments.size()) {
+      } else if (i + 1 < argc) {
         taken = true;
         ++i;
       }
       break;
     }
-    if (!taken) kept << argument;
+    if (!taken) kept.push_back(argv[i]);
   }
   return kept;
 }
@@ -138,28 +123,30 @@ QString version_text() {
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("quorvex"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
-  CommandLine command_line;
 
-  // The command line without Qt's options, read before any display is
-  // needed.  --help or --version wins over a wrong option.
-  QStringList raw_arguments;
-  for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
-  const bool parsed = command_line.parser.parse(without_qt_options(raw_arguments));
-  const bool help = command_line.parser.isSet(command_line.help);
-  if (help || command_line.parser.isSet(command_line.version)) {
-    const QCoreApplication application(argc, argv);  // names the program in the usage; no display
-    if (print(stdout, help ? command_line.parser.helpText() : version_text())) return 0;
-    std::fprintf(stderr, "quorvex: cannot write to standard output: %s\n", std::strerror(errno));
-    // An answer that did not reach its reader fails with 2, as in quorvex-cli.
-    return 2;
-  }
-  if (!parsed || !command_line.parser.positionalArguments().isEmpty()) {
-    const QCoreApplication application(argc, argv);
-    const QString error =
-        parsed ? QStringLiteral("Unexpected argument '%1'.").arg(command_line.parser.positionalArguments().first())
-               : command_line.parser.errorText();
-    print(stderr, QStringLiteral("quorvex: %1\n").arg(error) + command_line.parser.helpText());
-    return 2;
+  // The command line without Qt's options, read and applied before any
+  // display is needed.
+  const std::vector<char*> arguments = without_qt_options(argc, argv);
+  const quorvex::ui::CommandLine command_line =
+      quorvex::ui::read_command_line(arguments, isatty(STDERR_FILENO) == 1);
+  using quorvex::ui::CommandLineAnswer;
+  switch (command_line.answer) {
+    case CommandLineAnswer::Help:
+    case CommandLineAnswer::Version:
+      if (command_line.answer == CommandLineAnswer::Help ? print(stdout, quorvex::ui::help_text())
+                                                         : print(stdout, version_text()))
+        return 0;
+      std::fprintf(stderr, "quorvex: cannot write to standard output: %s\n", std::strerror(errno));
+      // An answer that did not reach its reader fails with 2, as in quorvex-cli.
+      return 2;
+    case CommandLineAnswer::UsageError:
+      print(stderr, "quorvex: " + command_line.message + "\nTry 'quorvex --help' for more information.\n");
+      return 2;
+    case CommandLineAnswer::Rejected:
+      print(stderr, command_line.message);
+      return 1;
+    case CommandLineAnswer::Open:
+      break;
   }
 
   QList<HeldMessage> held;
@@ -177,5 +164,5 @@ int main(int argc, char* argv[]) {
   }
   // Ties the window to the desktop file, for its name and icon in the task list.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEX_APP_ID));
-  return quorvex::ui::run_main_dialog();
+  return quorvex::ui::run_main_dialog(command_line.state);
 }

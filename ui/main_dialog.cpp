@@ -12,16 +12,19 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "about_help_dialog.h"
+#include "accessible_roles.h"
+#include "actions.h"
 #include "anatomy_tooltip.h"
 #include "bit_layout.h"
 #include "bits_window.h"
@@ -44,12 +47,8 @@ namespace {
 
 constexpr FieldId kEntryFields[] = {FieldId::Hex, FieldId::Swapped, FieldId::Value};
 
-// The key of the Bits window, in the dialog and in the window itself; not
-// an accelerator of the resource table.
-constexpr QKeyCombination kBitsWindowKey(Qt::Key_F2);
-
-// The submenus of the bar.
-constexpr int kSubmenus[] = {109, kViewMenu, 119};
+// The submenus of the bar, and View's own.
+constexpr int kSubmenus[] = {109, kViewMenu, kMoreTypesMenu, 119};
 
 // The keys that step the stored value, in any of the three fields; the
 // arrows of the keypad too.
@@ -73,6 +72,34 @@ QString to_qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The type of a View item: one of the five, or of More Types.
+const TypeMode* type_of_view_item(int id) {
+  if (const TypeMode* five = type_mode_for_menu_item(id)) return five;
+  const int index = id - kMoreTypesFirstItem;
+  if (index < static_cast<int>(kTypeModes.size()) || index >= static_cast<int>(kAllTypeModes.size())) return nullptr;
+  return &kAllTypeModes[static_cast<std::size_t>(index)];
+}
+
+// The widest Swapped text of `bytes` bytes: each byte two of the widest
+// hex digit and a space.
+int hex_text_width(const QFontMetrics& metrics, int bytes) {
+  int digit = 0;
+  for (const char c : std::string_view("0123456789abcdef"))
+    digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+  return bytes * (2 * digit + metrics.horizontalAdvance(QLatin1Char(' ')));
+}
+
+// The template's fields hold the texts of the five types of the View menu;
+// a type of more bytes needs this much more width.
+int extra_width(const QFontMetrics& metrics, const TypeMode& mode) {
+  int five = 0;
+  for (const TypeMode& info : kTypeModes) five = std::max(five, info.bytes);
+  return std::max(0, hex_text_width(metrics, mode.bytes) - hex_text_width(metrics, five));
+}
+
+// A text as a menu item shows it, without a mnemonic.
+QString literal_menu_text(std::string_view text) { return to_qstring(text).replace(u'&', QStringLiteral("&&")); }
+
 template <typename Widget>
 Widget* control_of(const TemplateDialog& dialog, FieldId id) {
   return qobject_cast<Widget*>(dialog.control(static_cast<int>(id)));
@@ -92,20 +119,25 @@ MainDialog::MainDialog()
       value_(control_of<EntryField>(*this, FieldId::Value)),
       type_label_(control_of<QLabel>(*this, FieldId::TypeLabel)),
       menu_(kMenu108Items, this, [this](int id) { command(id); }, [this](int id) { init_menu(id); }) {
+  install_accessible_roles();  // before any item is asked for its interface
   cli_program_ = cli_program();
-  for (const FieldId id : kEntryFields) {
+  own_program_ = own_program();
+  for (std::size_t i = 0; i < std::size(kEntryFields); ++i) {
+    const FieldId id = kEntryFields[i];
     EntryField* edit = field(id);
-    new KeystrokeFilter(id, edit);
+    filters_[i] = new KeystrokeFilter(id, edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this, id] { field_notification(id); });
     connect(edit, &EntryField::context_menu_built, this, &MainDialog::add_copy_items);
   }
   setWindowIcon(load_icon_107());
 
+  for (const int id : {int(FieldId::Hex), int(FieldId::Swapped), int(FieldId::Value), int(FieldId::TypeLabel)})
+    template_places_.append({control(id), control(id)->geometry(), true});
+  for (const int id : {kMainOk, kMainQuit}) template_places_.append({control(id), control(id)->geometry(), false});
+
   const TypeMode& initial = kInitialTypeMode;
-  hex_->set_text_limit(initial.hex_limit);
-  swapped_->set_text_limit(initial.hex_limit);
-  value_->set_text_limit(initial.value_limit);
+  set_text_limits({initial.hex_limit, initial.hex_limit, initial.value_limit});
   carry_out(initial_refresh(store_), QString());
 
   // The View items: checkable, one checked at a time.
@@ -115,17 +147,41 @@ MainDialog::MainDialog()
     item->setCheckable(true);
     view_items->addAction(item);
   }
+  add_more_types();
+  menu_.item(kViewBits)->setCheckable(true);
   attach_menu_bar(menu_.widget());
   install_accelerators(kAccelerator108, this, [this](int id) { command(id); });
   for (const int id : kSubmenus) {
     connect(menu_.submenu(id), &QMenu::aboutToShow, this, &MainDialog::menu_shown);
     connect(menu_.submenu(id), &QMenu::aboutToHide, this, &MainDialog::menu_hidden);
   }
-  // A window shortcut of the dialog is live in its tool windows too, so
-  // this one key opens the Bits window and closes it from either window
-  // (a second F2 shortcut there would make the key ambiguous).
-  auto* bits_key = new QShortcut(QKeySequence(kBitsWindowKey), this);
-  connect(bits_key, &QShortcut::activated, this, &MainDialog::toggle_bits_window);
+  // The Bits item's key, F2, is a window shortcut of the dialog, live in
+  // its tool windows too: the one key opens the Bits window and closes it
+  // from either window.
+}
+
+void MainDialog::add_more_types() {
+  auto* more_items = new QActionGroup(this);
+  for (std::size_t i = kTypeModes.size(); i < kAllTypeModes.size(); ++i) {
+    QAction* item =
+        menu_.add_command(kMoreTypesMenu, kMoreTypesFirstItem + static_cast<int>(i), literal_menu_text(kAllTypeModes[i].label));
+    item->setCheckable(true);
+    more_items->addAction(item);
+  }
+}
+
+void MainDialog::open_with(const ActionState& state) {
+  store_ = state.store;
+  mode_ = state.mode;
+  set_text_limits({mode_.hex_limit, mode_.hex_limit, mode_.value_limit});
+  hex_->write_text(QString::fromStdString(state.fields.hex));
+  swapped_->write_text(QString::fromStdString(state.fields.swapped));
+  value_->write_text(QString::fromStdString(state.fields.value));
+  type_label_->setText(QString::fromStdString(state.fields.label));
+  fit_to_type_mode();
+  write_tooltips();
+  active_ = FieldId::Hex;
+  hex_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainDialog::command(int id) {
@@ -144,17 +200,29 @@ void MainDialog::command(int id) {
     case kHelpHelp:
       run_about_help(kHelp, this);
       break;
+    case kViewBits:
+      toggle_bits_window();
+      break;
+    case kViewNextUp:
+      step(StepDirection::Up);
+      break;
+    case kViewNextDown:
+      step(StepDirection::Down);
+      break;
     default:
-      if (const TypeMode* selected = type_mode_for_menu_item(id))
+      if (const TypeMode* selected = type_of_view_item(id))
         carry_out(select_type_mode(store_, mode_, *selected), QString());
       break;
   }
 }
 
 void MainDialog::init_menu(int menu_id) {
-  if (menu_id != kViewMenu) return;
+  if (menu_id != kViewMenu && menu_id != kMoreTypesMenu) return;
   for (const TypeMode& info : kTypeModes)
     menu_.item(info.menu_item)->setChecked((mode_.flag & info.flag) != 0);
+  for (std::size_t i = kTypeModes.size(); i < kAllTypeModes.size(); ++i)
+    menu_.item(kMoreTypesFirstItem + static_cast<int>(i))->setChecked(kAllTypeModes[i] == mode_);
+  menu_.item(kViewBits)->setChecked(bits_ && bits_->isVisible());
 }
 
 void MainDialog::field_notification(FieldId field) { active_ = field; }
@@ -206,7 +274,7 @@ bool MainDialog::field_event(FieldId id, QEvent* event) {
 void MainDialog::commit_active_field() {
   EntryField* edit = field(active_);
   if (!edit) return;
-  const QString text = edit->read_text();
+  const QString text = edit->read_text(field_text_limit(mode_));
   carry_out(commit(store_, mode_, active_, core_field_text(text)), text);
 }
 
@@ -221,17 +289,35 @@ void MainDialog::step(StepDirection direction) {
 void MainDialog::quit() { done(kQuitResult); }
 
 void MainDialog::carry_out(const Outcome& outcome, const QString& read_text) {
-  if (outcome.limits) {
-    hex_->set_text_limit(outcome.limits->hex);
-    swapped_->set_text_limit(outcome.limits->swapped);
-    value_->set_text_limit(outcome.limits->value);
-  }
+  if (outcome.limits) set_text_limits(*outcome.limits);
   for (const FieldUpdate& update : outcome.updates)
     if (EntryField* edit = field(update.field)) edit->write_text(to_qstring(update.text));
+  if (outcome.limits) fit_to_type_mode();  // a selection: the type's width
   write_tooltips();
   if (outcome.label) type_label_->setText(to_qstring(*outcome.label));
   if (outcome.error) show_error_report(read_text);
   if (outcome.focus) field(*outcome.focus)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainDialog::set_text_limits(const TextLimits& limits) {
+  hex_->set_text_limit(limits.hex);
+  swapped_->set_text_limit(limits.swapped);
+  value_->set_text_limit(limits.value);
+}
+
+void MainDialog::fit_to_type_mode() {
+  for (KeystrokeFilter* filter : filters_) filter->set_rules(mode_.rules);
+  const int extra = extra_width(hex_->fontMetrics(), mode_);
+  for (const TemplatePlace& place : template_places_) {
+    if (place.widens)
+      place.control->setGeometry(place.geometry.adjusted(0, 0, extra, 0));
+    else
+      place.control->setGeometry(place.geometry.translated(extra / 2, 0));
+  }
+  const int width = template_width() + extra;
+  if (width == this->width()) return;
+  set_client_width(width);
+  if (isVisible()) place_on_screen(true);
 }
 
 void MainDialog::write_tooltips() {
@@ -261,9 +347,10 @@ void MainDialog::toggle_bits_window() {
   if (!bits_) {
     bits_ = new BitsWindow(this);
     connect(bits_, &BitsWindow::bit_flip_requested, this, &MainDialog::flip_bit);
+    connect(bits_, &BitsWindow::visibility_changed, menu_.item(kViewBits), &QAction::setChecked);
   }
   bits_->show_store(store_, mode_);
-  bits_->place_beside(*this);
+  bits_->place();
   bits_->show();
   bits_->raise();
   bits_->activateWindow();
@@ -280,23 +367,26 @@ void MainDialog::flip_bit(int bit) {
 }
 
 std::optional<QString> MainDialog::copy_text(CopyKind kind) const {
-  const auto from = [](const std::optional<FieldText>& text) -> std::optional<QString> {
+  const auto literal = [this](const std::optional<FieldText>& text) -> std::optional<QString> {
     if (!text) return std::nullopt;
-    return to_qstring(text->view());
+    return to_qstring(text->view()) + to_qstring(mode_.format ? c_literal_suffix(*mode_.format) : "");
   };
   switch (kind) {
     case CopyKind::Hex:
-      return hex_->program_text();
-    case CopyKind::Swapped:
-      return swapped_->program_text();
+      return hex_->text();
+    case CopyKind::Swapped: {
+      QString text = swapped_->text();
+      while (text.endsWith(u' ')) text.chop(1);
+      return text;
+    }
     case CopyKind::Value:
-      return value_->program_text();
+      return value_->text();
     case CopyKind::CInitializer:
       return QString::fromStdString(c_initializer(store_, mode_.bytes));
     case CopyKind::HexFloat:
-      return from(hex_float_text(store_, mode_));
+      return literal(hex_float_text(store_, mode_));
     case CopyKind::Shortest:
-      return from(shortest_text(store_, mode_));
+      return literal(shortest_text(store_, mode_));
     case CopyKind::ExactValue: {
       auto buffer = std::make_unique<ExactDecimalBuffer>();
       const std::optional<std::string_view> exact = exact_decimal(store_, mode_, *buffer);
@@ -305,6 +395,8 @@ std::optional<QString> MainDialog::copy_text(CopyKind kind) const {
     }
     case CopyKind::ExplainCommand:
       return explain_command(store_, mode_, cli_program_);
+    case CopyKind::Command:
+      return reopen_command(store_, mode_, own_program_);
   }
   return std::nullopt;
 }
@@ -313,10 +405,11 @@ void MainDialog::add_copy_items(QMenu* menu) {
   menu->addSeparator();
   for (const CopyItem& item : kCopyItems) {
     QAction* action = menu->addAction(QString::fromLatin1(item.text));
-    const std::optional<QString> text = copy_text(item.kind);
-    action->setEnabled(text.has_value());
-    if (text)
-      connect(action, &QAction::triggered, this, [text = *text] { QGuiApplication::clipboard()->setText(text); });
+    action->setEnabled(copy_text(item.kind).has_value());
+    // The text as it is when the item is chosen.
+    connect(action, &QAction::triggered, this, [this, kind = item.kind] {
+      if (const std::optional<QString> text = copy_text(kind)) QGuiApplication::clipboard()->setText(*text);
+    });
   }
 }
 
@@ -345,7 +438,7 @@ void MainDialog::moveEvent(QMoveEvent* event) {
   }
 }
 
-void MainDialog::place_on_screen() {
+void MainDialog::place_on_screen(bool keep_position) {
   QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!on) return;
   const QRect available = on->availableGeometry();
@@ -360,8 +453,9 @@ void MainDialog::place_on_screen() {
   const QSize outer = size().grownBy(frame);
   const DialogUnits units = dialog_units(hex_->font());
   const QPoint wanted =
-      template_position(available, static_cast<int>(std::lround(kDialog100.x * units.horizontal)),
-                        static_cast<int>(std::lround(kDialog100.y * units.vertical)), outer.height());
+      keep_position ? frameGeometry().topLeft()
+                    : template_position(available, static_cast<int>(std::lround(kDialog100.x * units.horizontal)),
+                                        static_cast<int>(std::lround(kDialog100.y * units.vertical)), outer.height());
   const QPoint at = position_within(available, outer, wanted);
   if (frameGeometry().topLeft() != at) move(at);
 }

@@ -49,21 +49,35 @@ QString menu_text(std::string_view text) {
 
 MenuBar::MenuBar(std::span<const MenuItemTemplate> items, QWidget* window,
                  const std::function<void(int)>& command, const std::function<void(int)>& init_menu)
-    : bar_(new QMenuBar(window)) {
+    : command_(command), window_(window), bar_(new QMenuBar(window)) {
   for (const MenuItemTemplate& item : items) {
     QMenu* parent = item.parent == kMenuBar ? nullptr : submenus_.at(item.parent);
-    const QString text = menu_text(item.text);
-    if (item.kind == MenuItemKind::Submenu) {
+    const std::size_t tab = item.text.find('\t');
+    const QString text = menu_text(item.text.substr(0, tab));
+    if (item.kind == MenuItemKind::Separator) {
+      if (parent) parent->addSeparator();
+    } else if (item.kind == MenuItemKind::Submenu) {
       auto* menu = new Submenu(text, parent ? static_cast<QWidget*>(parent) : bar_);
       items_[item.id] = parent ? parent->addMenu(menu) : bar_->addMenu(menu);
       QObject::connect(menu, &QMenu::aboutToShow, window, [init_menu, id = item.id] { init_menu(id); });
       submenus_[item.id] = menu;
     } else {
       QAction* action = parent ? parent->addAction(text) : bar_->addAction(text);
+      if (tab != std::string_view::npos) {
+        const std::string_view key = item.text.substr(tab + 1);
+        action->setShortcut(QKeySequence(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()))));
+      }
       QObject::connect(action, &QAction::triggered, window, [command, id = item.id] { command(id); });
       items_[item.id] = action;
     }
   }
+}
+
+QAction* MenuBar::add_command(int parent, int id, const QString& text) {
+  QAction* action = submenus_.at(parent)->addAction(text);
+  QObject::connect(action, &QAction::triggered, window_, [command = command_, id] { command(id); });
+  items_[id] = action;
+  return action;
 }
 
 QMenu* MenuBar::submenu(int id) const { return find_or_null(submenus_, id); }

@@ -20,6 +20,9 @@ namespace quorvex::ui {
 QString menu_text(std::string_view text);
 
 // A menu bar built from a menu template, with its submenus and items by id.
+// An item whose text names a key after a TAB ("~Bits\tF2") has that key
+// as its shortcut, live while the window (or a tool window of it) is
+// active.
 // A checkable item shows a check mark when checked, in an exclusive action
 // group too (where the toolkit would draw a radio mark), as menu items of
 // the window system do.
@@ -38,7 +41,14 @@ class MenuBar {
   QMenu* submenu(int id) const;
   QAction* item(int id) const;
 
+  // Adds a command item with this id and `text` as it is (no mnemonic) at
+  // the end of submenu `parent`; chosen, it calls `command` as the
+  // template's items do.
+  QAction* add_command(int parent, int id, const QString& text);
+
  private:
+  std::function<void(int)> command_;
+  QWidget* window_;
   QMenuBar* bar_;
   std::map<int, QMenu*> submenus_;
   std::map<int, QAction*> items_;

@@ -73,10 +73,12 @@ struct AboutHelpTemplate {
   int closing_button;
 };
 
-// A menu item.  "~" marks the next letter as the mnemonic.  `parent` is the
-// id of the submenu the item belongs to, kMenuBar for the bar itself.
+// A menu item.  "~" marks the next letter as the mnemonic, and a TAB
+// starts the key the item names (shown in the menu's key column).
+// `parent` is the id of the submenu the item belongs to, kMenuBar for the
+// bar itself.  A separator has id 0 and no text.
 inline constexpr int kMenuBar = 0;
-enum class MenuItemKind { Submenu, Command };
+enum class MenuItemKind { Submenu, Command, Separator };
 struct MenuItemTemplate {
   int id;
   std::string_view text;

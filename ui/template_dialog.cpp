@@ -117,6 +117,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* owner)
   const DialogUnits units = dialog_units(client_->font());
   const QRect area = to_pixels(units, dialog.cy, 0, 0, dialog.cx, dialog.cy);
   client_->setGeometry(area);
+  template_width_ = area.width();
 
   // Children in template order: creation order is Qt's tab and stacking order.
   QLabel* label = nullptr;  // the static text just built, if it was one
@@ -146,10 +147,18 @@ QWidget* TemplateDialog::control(int id) const {
 }
 
 void TemplateDialog::attach_menu_bar(QMenuBar* bar) {
+  menu_bar_ = bar;
   const int height = bar->sizeHint().height();
   bar->setGeometry(0, 0, client_->width(), height);
   client_->move(0, height);
   setFixedSize(client_->width(), client_->height() + height);
+}
+
+void TemplateDialog::set_client_width(int width) {
+  if (width == client_->width()) return;
+  client_->resize(width, client_->height());
+  if (menu_bar_) menu_bar_->resize(width, menu_bar_->height());
+  setFixedSize(width, height());
 }
 
 void TemplateDialog::accept() { command(DID_OK); }

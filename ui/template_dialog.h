@@ -60,8 +60,15 @@ class TemplateDialog : public QDialog {
   // height.
   void attach_menu_bar(QMenuBar* bar);
 
+  // The template's area, `width` pixels wide (the menu bar and the window
+  // with it); the controls keep their places.
+  void set_client_width(int width);
+  int template_width() const { return template_width_; }
+
  private:
   QWidget* client_;  // the template's area, which holds the controls
+  QMenuBar* menu_bar_ = nullptr;
+  int template_width_ = 0;
   std::map<int, QWidget*> controls_;
 };
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QSet>
+#include <cmath>
 #include <set>
 
 #include "bits_window.h"
@@ -256,6 +258,74 @@ class BitsWindowTest : public OpenDialogTest {
     QCOMPARE(bits->cells().size(), 80);
     verify_cells(*bits);
     QCOMPARE(bits->field_names_shown().first(), QStringLiteral("sign"));
+  }
+
+  // Cells are at least 24 pixels square, the usual least target, at a
+  // scale factor of 1 as at any other.
+  void cells_are_targets() {
+    BitsWindow* bits = open_bits();
+    QVERIFY(bits);
+    for (const BitCell* cell : bits->cells()) {
+      QVERIFY2(cell->width() >= 24 && cell->height() >= 24, qPrintable(QString::number(cell->width())));
+      QCOMPARE(cell->width(), cell->height());
+    }
+  }
+
+  // The focus ring stands out from the cell's ground, set or clear: its
+  // pixels differ from the unfocused cell's all round, with a contrast of
+  // at least 3 to 1 against the ground they are drawn on.
+  void focus_ring_visible_data() {
+    QTest::addColumn<bool>("set");
+    QTest::newRow("set bit") << true;
+    QTest::newRow("clear bit") << false;
+  }
+  void focus_ring_visible() {
+    QFETCH(bool, set);
+    BitsWindow* bits = open_bits();
+    QVERIFY(bits);
+    QVERIFY(QTest::qWaitForWindowExposed(bits));
+    BitCell* cell = nullptr;
+    for (BitCell* c : bits->cells())
+      if (c->isChecked() == set) cell = c;
+    QVERIFY(cell);
+    bits->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), bits);
+    bits->cells().constFirst() == cell ? bits->cells().constLast()->setFocus() : bits->cells().constFirst()->setFocus();
+    const QImage plain = cell->grab().toImage();
+    cell->setFocus();
+    QTRY_VERIFY(cell->hasFocus());
+    const QImage focused = cell->grab().toImage();
+    QCOMPARE(focused.size(), plain.size());
+    const auto luminance = [](QRgb c) {
+      const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    int ring = 0, weak = 0;
+    QSet<int> rows, columns;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x) {
+        if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
+        const double a = luminance(plain.pixel(x, y)), b = luminance(focused.pixel(x, y));
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        ++(contrast >= 3 ? ring : weak);
+        if (contrast >= 3) rows.insert(y), columns.insert(x);
+      }
+    QVERIFY2(ring >= 2 * (plain.width() - 8) * 2, qPrintable(QStringLiteral("%1 ring pixels, %2 weak").arg(ring).arg(weak)));
+    QVERIFY(rows.size() >= plain.height() - 8 && columns.size() >= plain.width() - 8);  // all round
+  }
+
+  // Escape in the window closes it, as F2 does; the dialog stays.
+  void escape_closes() {
+    BitsWindow* bits = open_bits();
+    QVERIFY(bits);
+    QVERIFY(QTest::qWaitForWindowExposed(bits));
+    QTest::keyClick(bits->cells().first(), Qt::Key_Escape);
+    QVERIFY(!bits->isVisible());
+    QVERIFY(dialog_->isVisible());
+    QCOMPARE(dialog_->result(), 0);
   }
 
   // Tab and the arrows move between the cells, most significant first.

@@ -65,7 +65,8 @@ QAction* item_named(const QMenu* menu, const QString& text) {
 }
 
 const QStringList kCopyTexts{"Copy Hex",        "Copy Hex - byteswapped", "Copy Value",       "Copy as C initializer",
-                             "Copy hex float",  "Copy shortest",          "Copy exact value", "Copy --explain command"};
+                             "Copy hex float",  "Copy shortest",          "Copy exact value", "Copy --explain command",
+                             "Copy Command"};
 
 }  // namespace
 
@@ -132,15 +133,18 @@ class CopyAndTooltipTest : public OpenDialogTest {
     const ValueStore store = store_of(info, hex);
     const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, info);
     const auto lossless = host_lossless_texts(info, store, anatomy->encoding_class);
+    // A C literal of a long double carries the L suffix.
+    const QString suffix = info == TypeMode::LongDouble ? QStringLiteral("L") : QString();
+    const QString name = QString::fromLatin1(info.command_name.data(), info.command_name.size());
     QMap<QString, std::optional<QString>> expected{
         {"Copy Hex", hex},
-        {"Copy Hex - byteswapped", swapped_of(hex)},
+        {"Copy Hex - byteswapped", swapped_of(hex).chopped(1)},  // without the field's trailing space
         {"Copy Value", dialog_->field(FieldId::Value)->text()},
         {"Copy as C initializer", c_initializer_of(hex)},
-        {"Copy hex float", lossless ? std::optional(lossless->second) : std::nullopt},
-        {"Copy shortest", lossless ? std::optional(lossless->first) : std::nullopt},
-        {"Copy --explain command", QStringLiteral("quorvex-cli -t %1 -x '%2' --explain")
-                                       .arg(QString::fromLatin1(info.command_name.data(), info.command_name.size()), hex)},
+        {"Copy hex float", lossless ? std::optional(lossless->second + suffix) : std::nullopt},
+        {"Copy shortest", lossless ? std::optional(lossless->first + suffix) : std::nullopt},
+        {"Copy --explain command", QStringLiteral("quorvex-cli -t %1 -x '%2' --explain").arg(name, hex)},
+        {"Copy Command", QStringLiteral("%1 -t %2 -x '%3'").arg(own_program(), name, hex)},
     };
     if (exact != QStringLiteral("?")) expected["Copy exact value"] = exact.isEmpty() ? std::nullopt : std::optional(exact);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -169,6 +173,44 @@ class CopyAndTooltipTest : public OpenDialogTest {
       QVERIFY(copied.startsWith(hex.startsWith(u'8') ? QStringLiteral("-0.0000") : QStringLiteral("0.0000")));
       QVERIFY2(copied.size() > 16000, qPrintable(QString::number(copied.size())));
       QVERIFY(copied.endsWith(u'5'));  // a multiple of 2^-16445 ends in 5
+    }
+  }
+
+  // Copy Hex, Copy Hex - byteswapped and Copy Value copy what the fields
+  // show at the time, after a commit of any field and before one.
+  void copy_what_the_fields_show_data() {
+    QTest::addColumn<FieldId>("typed_into");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("swapped");  // without the trailing space
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Value 0.25 committed") << FieldId::Value << "0.25" << true << "3f d0 00 00 00 00 00 00"
+                                          << "00 00 00 00 00 00 d0 3f" << "0.25";
+    QTest::newRow("Value typed, not committed") << FieldId::Value << "7e1" << false << "40 05 bf 0a 8b 14 57 69"
+                                                << "69 57 14 8b 0a bf 05 40" << "7e1";
+    QTest::newRow("Hex committed") << FieldId::Hex << "3f f8 0 0 0 0 0 0" << true << "3f f8 00 00 00 00 00 00"
+                                   << "00 00 00 00 00 00 f8 3f" << "1.5";
+    QTest::newRow("Swapped typed, not committed") << FieldId::Swapped << "1 2" << false << "40 05 bf 0a 8b 14 57 69"
+                                                  << "1 2" << "2.718281828459045";
+  }
+  void copy_what_the_fields_show() {
+    QFETCH(FieldId, typed_into);
+    QFETCH(QString, text);
+    QFETCH(bool, committed);
+    type_into(dialog_->field(typed_into), text);
+    if (committed) QTest::keyClick(dialog_->field(typed_into), Qt::Key_Return);
+    for (const auto& [item, column] : {std::pair{"Copy Hex", "hex"}, std::pair{"Copy Hex - byteswapped", "swapped"},
+                                       std::pair{"Copy Value", "value"}}) {
+      QMenu* menu = context_menu(dialog_->field(FieldId::Value));
+      QVERIFY(menu);
+      QAction* action = item_named(menu, QString::fromLatin1(item));
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      QFETCH(QString, hex);
+      QFETCH(QString, swapped);
+      QFETCH(QString, value);
+      const QMap<QString, QString> expected{{"hex", hex}, {"swapped", swapped}, {"value", value}};
+      QCOMPARE(QGuiApplication::clipboard()->text(), expected[QString::fromLatin1(column)]);
     }
   }
 
@@ -272,15 +314,15 @@ class CopyAndTooltipTest : public OpenDialogTest {
     QCOMPARE(dialog_->type_label()->text(), QStringLiteral("Double"));
   }
 
-  // Before the View menu ever opened, assistive technology finds its items
-  // checkable and Double checked; after a selection, the new one.
+  // Before the View menu ever opened, assistive technology finds its type
+  // items checkable and Double checked; after a selection, the new one.
   void view_items_for_assistive_technology() {
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(dialog_->menu().submenu(112));
     QVERIFY(view);
-    QCOMPARE(view->childCount(), 5);
+    QVERIFY(view->childCount() > 5);  // the five type items first
     const auto checked = [view] {
       QStringList names;
-      for (int i = 0; i < view->childCount(); ++i) {
+      for (int i = 0; i < 5; ++i) {
         QAccessibleInterface* item = view->child(i);
         if (!item->state().checkable) return QStringList{"not checkable: " + item->text(QAccessible::Name)};
         if (item->state().checked) names << item->text(QAccessible::Name);

@@ -2,6 +2,8 @@
 // here as the code ranges of the table, over every 16-bit character code.
 #include <QTest>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "keystroke_decision.h"
@@ -59,6 +61,28 @@ class KeystrokeDecisionTest : public QObject {
       accepted += expected;
     }
     QCOMPARE(accepted, field == 103 ? 17 : field == 101 ? 25 : 24);
+  }
+
+  // For the types read as C reads numbers, the hex fields take what they
+  // take for the five, and the Value field every character of such a
+  // number: decimals, hex floats, 0x integers, inf, infinity, nan and
+  // nan(...), in any case, with white space around; nothing else.
+  void ieee_rules() {
+    for (const FieldId field : {FieldId::Hex, FieldId::Swapped})
+      for (int code = 0; code <= 0xffff; ++code)
+        QCOMPARE(keystroke_decision(field, KeyKind::Character, static_cast<std::uint16_t>(code), quorvex::TextRules::Ieee),
+                 keystroke_decision(field, KeyKind::Character, static_cast<std::uint16_t>(code)));
+    const auto passes = [](char c) {
+      return keystroke_decision(FieldId::Value, KeyKind::Character, static_cast<unsigned char>(c),
+                                quorvex::TextRules::Ieee) == Keystroke::PassOn;
+    };
+    for (const char* text : {"-1.5e+10", "+0x1.8p-3", "0X1P3", "0xff", " 12\t", "inf", "-Infinity", "NAN",
+                             "nan(0x1f)", "nan(ab_12)", ".5E-3"})
+      for (const char* c = text; *c; ++c) QVERIFY2(passes(*c), text);
+    for (const char c : std::string_view("gGhjkloqrsuvwzGHJKLOQRSUVWZ,;:/\\'\"!?*&%$#@[]{}<>=~`^|"))
+      QVERIFY2(!passes(c), std::string(1, c).c_str());
+    QCOMPARE(keystroke_decision(FieldId::Value, KeyKind::Character, 0xe9, quorvex::TextRules::Ieee), Keystroke::Refuse);
+    QCOMPARE(keystroke_decision(FieldId::Value, KeyKind::VirtualKey, 'g', quorvex::TextRules::Ieee), Keystroke::PassOn);
   }
 
   // Virtual keys and key releases pass whatever code they carry.

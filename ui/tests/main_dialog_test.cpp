@@ -238,8 +238,8 @@ class MainDialogTest : public OpenDialogTest {
   }
 
   // The check mark of the View menu is a menu's check mark, though the
-  // items are one exclusive group: the menu looks exactly like a menu of
-  // the same items checkable one by one, with Double checked.
+  // type items are one exclusive group: the menu looks exactly like a menu
+  // of the same items checkable one by one, with Double checked.
   void view_check_marks_look() {
     QMenu* view = open_view_menu();
     QVERIFY(view);
@@ -249,15 +249,24 @@ class MainDialogTest : public OpenDialogTest {
     view->hide();
 
     QMenu reference;
+    QMenu more(dialog_->menu().submenu(123)->title());
     reference.setFont(view->font());
-    for (const int item : kViewItems) {
-      QAction* action = reference.addAction(dialog_->menu().item(item)->text());
-      action->setCheckable(true);
-      action->setChecked(item == 116);
+    for (const QAction* item : view->actions()) {
+      if (item->isSeparator()) {
+        reference.addSeparator();
+      } else if (item->menu()) {
+        reference.addMenu(&more);
+      } else {
+        QAction* action = reference.addAction(item->text());
+        action->setShortcut(item->shortcut());
+        action->setCheckable(item->isCheckable());
+        action->setChecked(item->isChecked());
+      }
     }
     reference.popup(where);
     QVERIFY(QTest::qWaitForWindowExposed(&reference));
     QVERIFY(!reference.activeAction());
+    QVERIFY(dialog_->menu().item(116)->isChecked());
     QCOMPARE(reference.size(), view->size());
     QVERIFY(reference.grab().toImage() == shown);
   }
