@@ -11,10 +11,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli_lines.h"
 #include "cli_test_support.h"
+#include "encoding_anatomy.h"
 #include "type_mode.h"
 
 namespace quorvex {
@@ -203,6 +205,49 @@ TEST(Cmp, EveryTypeByteOrderAndStride) {
                              "\t" + test::value_text_of("bf ff ff ff", TypeMode::Float) + "\t+1\n";
     expect_cmp({"-t", "float", "--stride=6", "--byte-order", order}, x, y, line,
                "quorvex-cli: cmp: 3 values compared, 1 differs, largest |ULP distance| 1 at offset 00000006\n", 1);
+  }
+}
+
+// Every type of the table: values a known number of steps apart (their
+// keys, which ulp_distance_test.cpp checks against the encodings), in
+// memory order and big-endian.
+TEST(Cmp, EveryTypeOfTheTable) {
+  for (const TypeMode& mode : kAllTypeModes) {
+    const auto n = static_cast<std::size_t>(mode.bytes);
+    std::string first, second, lines, big_first, big_second;
+    uint128 farthest = 0;
+    std::uint64_t farthest_at = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+      const uint128 key = largest_order_key(mode) / 3 + 7 * i;
+      const ValueStore a = store_of_order_key(key, mode), b = store_of_order_key(key + i, mode);
+      for (const auto& [file, big, store] : {std::tuple{&first, &big_first, &a}, std::tuple{&second, &big_second, &b}}) {
+        const std::string bytes(reinterpret_cast<const char*>(store->bytes.data()), n);
+        *file += bytes;
+        *big += std::string(bytes.rbegin(), bytes.rend());
+      }
+      if (i == 0) continue;
+      std::vector<std::uint8_t> msb_a(a.bytes.begin(), a.bytes.begin() + static_cast<std::ptrdiff_t>(n)),
+          msb_b(b.bytes.begin(), b.bytes.begin() + static_cast<std::ptrdiff_t>(n));
+      std::reverse(msb_a.begin(), msb_a.end());
+      std::reverse(msb_b.begin(), msb_b.end());
+      lines += test::offset_text(n * i) + "\t" + test::hex_text_of(msb_a) + "\t" + test::hex_text_of(msb_b) + "\t" +
+               test::value_text_of(test::hex_text_of(msb_a), mode) + "\t" +
+               test::value_text_of(test::hex_text_of(msb_b), mode) + "\t+" + std::to_string(i) + "\n";
+      if (i > farthest) {
+        farthest = i;
+        farthest_at = n * i;
+      }
+    }
+    const std::string summary = "quorvex-cli: cmp: 6 values compared, 5 differ, largest |ULP distance| " +
+                                std::to_string(static_cast<unsigned>(farthest)) + " at offset " +
+                                test::offset_text(farthest_at) + "\n";
+    SCOPED_TRACE(std::string(mode.command_name));
+    expect_cmp({"-t", std::string(mode.command_name)}, first, second, lines, summary, 1);
+    expect_cmp({"-t", std::string(mode.command_name), "--big-endian"}, big_first, big_second, lines, summary, 1);
+    expect_cmp({"-t", std::string(mode.command_name), "--ulps=5"}, first, second, "",
+               "quorvex-cli: cmp: 6 values compared, 0 differ, largest |ULP distance| 5 at offset " +
+                   test::offset_text(farthest_at) + "\n",
+               0);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "encoding_anatomy.h"
+#include "hex_text.h"
 #include "quorvex_version.h"
 
 namespace quorvex {
@@ -213,6 +215,15 @@ TEST(Cli, UlpsToIsTheDistanceFromTheStoredValue) {
     args.push_back("--json");
     const CliRun json = run(args);
     EXPECT_NE(json.out.find(",\"ulps_to\":\"" + c.distance + "\"}\n"), std::string::npos) << json.out;
+  }
+  // Every type of the table: from the value above zero (its smallest
+  // subnormal, or 1) to zero is one step down.
+  for (const TypeMode& mode : kAllTypeModes) {
+    const uint128 zero = *order_key(ValueStore{}, mode);
+    const std::string hex(format_reversed(store_of_order_key(zero + 1, mode), mode.bytes).view());
+    const CliRun r = run({"-t", std::string(mode.command_name), "-x", hex, "--ulps-to=0"});
+    EXPECT_EQ(r.status, 0) << hex;
+    EXPECT_EQ(r.out.substr(r.out.rfind("Ulps to")), "Ulps to 0: -1\n") << mode.command_name.view();
   }
   // After the anatomy lines; the last --ulps-to counts.
   const CliRun both = run({"--ulps-to", "3", "-v", "1", "--explain", "--ulps-to=1"});
