@@ -81,7 +81,7 @@ struct Farthest {
 // A job holds this many pairs, and lines of about kJobLineBytes at most:
 // far fewer than the pairs where many differ, so that a job whose lines
 // fill up stops at `resume`, and the writer goes on from there.
-constexpr std::size_t kJobPairs = 32768;
+constexpr std::size_t kJobPairs = 16384;
 constexpr std::size_t kJobLineBytes = 256 * 1024;
 constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
 
