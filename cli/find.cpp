@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <tuple>
-#include <type_traits>
-#include <variant>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "char_classes.h"
