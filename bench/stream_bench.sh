@@ -2,9 +2,10 @@
 # Times quorvex-cli dump and encode as whole processes beside the tools a
 # user reaches for otherwise, on the same files, output to /dev/null, the
 # two sides run alternately; then the dumps of the narrow and the wide
-# formats per value beside the dump of as many Doubles, and find and cmp
-# of 100 MB files beside a dump of one; prints the ratios and the peak
-# memory of a dump, a find and a cmp of 100 MB.  Figures in
+# formats per value beside the dump of as many Doubles (the 1-byte formats
+# beside float8-e4m3fn, IBM and VAX beside Doubles), and find and cmp of
+# 100 MB files beside a dump of one; prints the ratios and the peak memory
+# of a dump, a find and a cmp of 100 MB.  Figures in
 # docs/performance.md ("Streams").
 #
 #   bench/stream_bench.sh [ROUNDS]     default 7; builds build-stream-bench/
@@ -68,8 +69,18 @@ lines, python_loop = finite_texts("doubles", "<d", 8)
 # as a float).
 half_lines, half_loop = finite_texts("binary16", "<e", 2)
 PER_VALUE = 1_000_000
+# The per-value rows: each format beside the baseline it is held to, and
+# the goal of the ratio.
+ONE_BYTE = ["float8-e5m2", "float8-e4m3", "float8-e3m4", "float8-e4m3fnuz", "float8-e5m2fnuz", "float8-e4m3b11fnuz",
+            "float8-e8m0fnu", "float6-e2m3fn", "float6-e3m2fn", "float4-e2m1fn", "e4m3-b11-fnuz", "e2m5-b0-fn"]
+PER_VALUE_ROWS = [("binary16", "double", 1.0), ("bfloat16", "double", 1.0), ("binary128", "double", 3.0)] + \
+                 [(name, "float8-e4m3fn", 1.0) for name in ONE_BYTE] + \
+                 [(name, "double", 1.2) for name in ("ibm32", "ibm64", "vax-f", "vax-d", "vax-g")]
+SIZES = {"double": 8, "binary16": 2, "bfloat16": 2, "binary128": 16, "float8-e4m3fn": 1, "ibm32": 4, "ibm64": 8,
+         "vax-f": 4, "vax-d": 8, "vax-g": 8}
+SIZES.update({name: 1 for name in ONE_BYTE})
 wide_inputs = {}
-for name, size in (("double", 8), ("binary16", 2), ("bfloat16", 2), ("binary128", 16)):
+for name, size in SIZES.items():
     wide_inputs[name] = path(name + "-values.bin")
     with open(wide_inputs[name], "wb") as f:
         f.write(rng.randbytes(PER_VALUE * size))
@@ -140,29 +151,28 @@ compare("encode -t double, 200,000 lines (Python struct)", [cli, "encode", "-t",
 compare("encode -t binary16, 200,000 lines (Python struct)", [cli, "encode", "-t", "binary16", half_lines],
         [sys.executable, half_loop, half_lines], 0.1)
 
-def per_value(name, goal):
-    """dump -t NAME beside dump -t double of as many values, each side under
+def per_value(name, base, goal):
+    """dump -t NAME beside dump -t BASE of as many values, each side under
     each taskset prefix, alternately; ns per value and the ratio."""
-    times = {(which, side): [] for which in (name, "double") for side, _ in SIDES}
+    times = {(which, side): [] for which in (name, base) for side, _ in SIDES}
     for _ in range(rounds):
         for side, prefix in SIDES:
-            for which in (name, "double"):
+            for which in (name, base):
                 times[(which, side)].append(run(prefix + [cli, "dump", "-t", which, wide_inputs[which]]))
     ns = {k: statistics.median(v) / PER_VALUE * 1e9 for k, v in times.items()}
-    ratios = [ns[(name, side)] / ns[("double", side)] for side, _ in SIDES]
-    print("%-52s" % ("dump -t %s per value, beside -t double" % name) +
+    ratios = [ns[(name, side)] / ns[(base, side)] for side, _ in SIDES]
+    print("%-52s" % ("dump -t %s per value, beside -t %s" % (name, base)) +
           "".join("%8.1f ns" % ns[(name, side)] for side, _ in SIDES) +
-          "".join("%8.1f ns" % ns[("double", side)] for side, _ in SIDES) +
+          "".join("%8.1f ns" % ns[(base, side)] for side, _ in SIDES) +
           "".join("%8.3f" % r for r in ratios) +
           "   <= %-5s %s" % (goal, "met" if max(ratios) <= goal else "MISSED"))
 
 print()
 print("%-52s" % ("per value, %d random encodings each" % PER_VALUE) +
-      "".join("%11s" % side for side, _ in SIDES) + "".join("%11s" % ("dbl " + side) for side, _ in SIDES) +
+      "".join("%11s" % side for side, _ in SIDES) + "".join("%11s" % ("base " + side) for side, _ in SIDES) +
       "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every side)")
-per_value("binary16", 1.0)
-per_value("bfloat16", 1.0)
-per_value("binary128", 3.0)
+for name, base, goal in PER_VALUE_ROWS:
+    per_value(name, base, goal)
 
 # find and cmp beside dump -t double of the same 100 MB (which reads 8
 # times fewer values than find at every byte offset, but prints each),

@@ -46,7 +46,8 @@ ActionState::ActionState() {
 namespace {
 
 // The report of a text the field does not take, with the text as the user
-// gave it, byte for byte, as the dialog's message box shows it.
+// gave it, byte for byte and whole (the command line holds no NUL and no
+// more than the field reads), as the dialog's message box shows it.
 std::string rejection_line(std::string_view text, bool on_terminal) {
   return std::string(kErrorCaption) + ": " + shown_text(text, on_terminal) + "\n";
 }
@@ -69,7 +70,7 @@ std::optional<std::string> apply_action(ActionState& state, const Action& action
     }
     if (entry.outcome.error) state.fields.apply(entry.outcome);
     if (entry.outcome.error && *entry.refusal == kErrorCaption)
-      return rejection_line(entry.outcome.error->view(), rules.message_on_terminal);
+      return rejection_line(action.text, rules.message_on_terminal);
     std::string line(rules.program);
     line += ": -v ";
     append_escaped(line, action.text);
@@ -77,7 +78,7 @@ std::optional<std::string> apply_action(ActionState& state, const Action& action
   }
   const Outcome outcome = commit(state.store, state.mode, action.field, action.text);
   state.fields.apply(outcome);
-  if (outcome.error) return rejection_line(outcome.error->view(), rules.message_on_terminal);
+  if (outcome.error) return rejection_line(action.text, rules.message_on_terminal);
   return std::nullopt;
 }
 

@@ -26,7 +26,9 @@ void print_message(const CliEnvironment& env, std::string_view text) {
 }
 
 int report_write_error(const CliEnvironment& env, int error) {
-  if (error == 0 || error == EPIPE) return kExitSuccess;
+  // A reader that went away, or a signal that stopped the program while
+  // the output waited: nothing to tell.
+  if (error == 0 || error == EPIPE || error == kWriteInterrupted) return kExitSuccess;
   print_message(env, "write error: " + error_text(error));
   return kExitTrouble;
 }

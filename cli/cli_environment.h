@@ -1,13 +1,15 @@
-// What quorvex-cli runs against: its three standard streams, whether the
-// terminal is on the other end of them, a clock and the terminal's width for
-// the progress line and how many worker threads dump and encode may use.  main() fills it from the
-// process; the tests fill it with strings, fake terminals and clocks.
+// What quorvex-cli runs against: its three standard streams (and which of
+// them were closed), whether the terminal is on the other end of them, a
+// clock and the terminal's width for the progress line and how many worker
+// threads dump and encode may use.  main() fills it from the process; the
+// tests fill it with strings, fake terminals and clocks.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "progress.h"
+#include "standard_streams.h"
 #include "stream_io.h"
 
 namespace quorvex {
@@ -21,6 +23,9 @@ struct CliEnvironment {
   Clock clock = monotonic_nanoseconds;
   unsigned workers = 0;  // threads besides the calling one; 0 runs all work on it
   Columns standard_error_columns = {};  // the terminal's width, for the progress line
+  // The stand-ins of the standard descriptors that were closed at start: a
+  // FILE that opens one again (/dev/stdin) reads as the closed stream.
+  ClosedStandardStreams closed_standard_streams = {};
 };
 
 // Exit statuses.
@@ -36,8 +41,8 @@ unsigned default_workers();
 void print_message(const CliEnvironment& env, std::string_view text);
 
 // Writes `text` on standard output.  Returns 0, or kExitTrouble after a
-// message when the write failed; a closed pipe (EPIPE) stops quietly and
-// counts as success.
+// message when the write failed; a closed pipe (EPIPE), or a write given up
+// after a stop signal, stops quietly and counts as success.
 int write_standard_output(const CliEnvironment& env, std::string_view text);
 // The same for a write that has already failed with `error` (0: none).
 int report_write_error(const CliEnvironment& env, int error);

@@ -9,6 +9,7 @@
 
 #include "dump.h"
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "hex_text.h"
 #include "json_text.h"
 #include "ordered_workers.h"
@@ -174,16 +175,17 @@ struct CmpSlot {
     const TypeMode& mode = r.stream.mode;
     const Tolerances& t = r.stream.tolerances;
     if (d.nan) return r.nan_unequal || order_key(a, mode) || order_key(b, mode);  // both NaNs are equal
-    if (d.magnitude == 0) return false;
     if (t.ulps && d.magnitude <= *t.ulps) return false;
-    if (!t.abs && !t.rel) return true;
     const WideValue v = stored_value(a, mode), x = stored_value(b, mode);
+    // No canonical value between them: equal, or (IBM's unnormalized
+    // values below the least normalized one) not.
+    if (d.magnitude == 0 && equal_values(v, x)) return false;
     return !((t.abs && t.abs->within(v, x)) || (t.rel && t.rel->within(v, x)));
   }
 
   void append_line(std::uint64_t offset, const ValueStore& a, const ValueStore& b, const UlpDistance& d) {
     const StreamRequest& s = request->stream;
-    const FieldText hex1 = format_reversed(a, s.mode.bytes), hex2 = format_reversed(b, s.mode.bytes);
+    const FieldText hex1 = hex_column_text(a, s.mode), hex2 = hex_column_text(b, s.mode);
     const FieldText ulps = ulp_distance_text(d);
     FieldText text;
     if (s.format.json) {

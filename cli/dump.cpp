@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,11 +24,12 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Class, Help, Version };
+enum DumpOption { Class, Help, Version, Packed };
 constexpr OptionSpec kDumpOptions[] = {
     kTypeSpec,   kStrideSpec, kBigEndianSpec, kByteOrderSpec,        kOffsetSpec,
     kCountSpec,  {Class, 0, "class", false},  kValueColumnSpec,      kJsonSpec,
     {Help, 'h', "help", false},               {Version, 0, "version", false},
+    {Packed, 0, "packed", false},
 };
 
 static_assert([] {
@@ -38,6 +40,10 @@ static_assert([] {
 
 struct DumpRequest {
   StreamRequest stream;
+  // --packed: two values of at most 4 bits a byte, the first in the low
+  // nibble; `packed_count` values at most (the layout counts bytes).
+  bool packed = false;
+  std::uint64_t packed_count = std::numeric_limits<std::uint64_t>::max();
   const char* file = nullptr;
 };
 
@@ -47,36 +53,6 @@ struct DumpRequest {
 constexpr std::size_t kJobValues = 2048;
 constexpr std::size_t kJobLineBytes = 1 << 20;
 constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
-
-// One job: consecutive values as the reader cut them, and their lines.
-struct DumpSlot {
-  DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
-      : request(&r),
-        capacity(capacity),
-        values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
-        lines(capacity * max_line),
-        exact(std::make_unique<ExactDecimalBuffer>()) {}
-
-  const DumpRequest* request;
-  std::size_t capacity;  // values a job holds
-  std::uint64_t first_offset = 0;
-  std::size_t count = 0;
-  std::unique_ptr<std::uint8_t[]> values;
-  TextBuffer lines;
-  std::unique_ptr<ExactDecimalBuffer> exact;
-
-  void work() {
-    const StreamRequest& r = request->stream;
-    const auto n = static_cast<std::size_t>(r.layout.size);
-    const BytePermutation to_store = file_to_store(r.order, r.mode);
-    lines.clear();
-    ValueStore store;
-    for (std::size_t i = 0; i < count; ++i) {
-      to_store.apply(values.get() + i * n, store.bytes.data());
-      append_dump_line(lines, first_offset + i * r.layout.stride, store, r.mode, r.format, *exact);
-    }
-  }
-};
 
 // The shortest or hex text of the value in `store`, if it has one.
 std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mode, ValueColumn column) {
@@ -112,6 +88,10 @@ std::string_view lossless_text(const ValueStore& store, const TypeMode& mode, Va
   if (!anatomy) return "nan";
   switch (anatomy->encoding_class) {
     case EncodingClass::Infinity: return anatomy->sign ? "-inf" : "inf";
+    case EncodingClass::ReservedOperand: return "reserved";
+    case EncodingClass::Unnormalized:  // IBM, below its least normalized value: no text reads back to it
+      text = value_text(store, mode, LongDoubleText::Selection);
+      return text.view();
     case EncodingClass::PseudoDenormal:
     case EncodingClass::Unnormal:
     case EncodingClass::PseudoZero:
@@ -132,6 +112,7 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   for (ScannedOption o; scan.next(o);) {
     std::optional<std::string> error;
     switch (o.id) {
+      case Packed: request.packed = true; break;
       case Class: request.stream.format.class_column = true; break;
       case Help: return Shown::Help;
       case Version: return Shown::Version;
@@ -144,6 +125,16 @@ Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
     if (error) return UsageError{*error};
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
+
+  const TypeMode& info = request.stream.mode;
+  ValueLayout& layout = request.stream.layout;
+  if (request.packed) {
+    if (!info.format || info.format->value_bits() > 4)
+      return UsageError{"--packed needs a type of at most 4 bits (float4-e2m1fn), not " +
+                        with_article(info.command_name)};
+    request.packed_count = layout.count;
+    layout.count = layout.count / 2 + layout.count % 2;  // bytes
+  }
   if (std::optional<std::string> error = finish_stream_request(request.stream)) return UsageError{*error};
   return request;
 }
@@ -171,7 +162,59 @@ void report_end(const ValueReader& reader, const StreamRequest& request, StreamS
   }
 }
 
+// The part of a dump line after its offset: "\tHEX\tVALUE[\tCLASS]\n", or
+// in JSON ',"hex":..,"value":..,"class":..}\n', as append_dump_line writes
+// them (for the table of a 1-byte type's lines).
+template <typename Text>
+[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
+                      ExactDecimalBuffer& exact) {
+  const FieldText hex = hex_column_text(store, mode);
+  FieldText text;
+  const std::string_view value = value_column_text(store, mode, format.value, text, exact);
+  if (format.json) {
+    out.append(",");
+    append_json_string(out, "hex");
+    out.push_back(':');
+    append_json_string(out, hex.view());
+    out.push_back(',');
+    append_json_string(out, "value");
+    out.push_back(':');
+    append_json_string(out, value);
+    out.push_back(',');
+    append_json_string(out, "class");
+    out.push_back(':');
+    append_json_string(out, encoding_anatomy(store, mode)->class_name);
+    out.append("}\n");
+    return;
+  }
+  out.push_back('\t');
+  out.append(hex.view());
+  out.push_back('\t');
+  out.append(value);
+  if (format.class_column) {
+    out.push_back('\t');
+    out.append(encoding_anatomy(store, mode)->class_name);
+  }
+  out.push_back('\n');
+}
+
+[[gnu::always_inline]] inline void append_line_head(TextBuffer& out, std::uint64_t offset, const DumpFormat& format) {
+  if (format.json) {
+    out.append("{");
+    append_json_string(out, "offset");
+    out.push_back(':');
+    append_decimal(out, offset);
+    return;
+  }
+  append_hex(out, offset, 8);
+}
+
 }  // namespace
+
+FieldText hex_column_text(const ValueStore& store, const TypeMode& mode) {
+  return mode.byte_order() == ByteOrder::LittleEndian ? format_reversed(store, mode.bytes)
+                                                      : format_significance_order(store, mode.bytes, mode.byte_order());
+}
 
 std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,
                                    ExactDecimalBuffer& exact) {
@@ -195,30 +238,86 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
 
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
-  const FieldText hex = format_reversed(store, mode.bytes);
-  FieldText text;
-  const std::string_view value = value_column_text(store, mode, format.value, text, exact);
-  if (format.json) {
-    JsonObject object(out);
-    object.number("offset", offset);
-    object.string("hex", hex.view());
-    object.string("value", value);
-    object.string("class", encoding_anatomy(store, mode)->class_name);
-    object.close();
-    out.push_back('\n');
-    return;
-  }
-  append_hex(out, offset, 8);
-  out.push_back('\t');
-  out.append(hex.view());
-  out.push_back('\t');
-  out.append(value);
-  if (format.class_column) {
-    out.push_back('\t');
-    out.append(encoding_anatomy(store, mode)->class_name);
-  }
-  out.push_back('\n');
+  append_line_head(out, offset, format);
+  append_line_tail(out, store, mode, format, exact);
 }
+
+namespace {
+
+// The line tails of a 1-byte type, each made the first time its byte
+// comes: 256 encodings at most, so a file of them costs a copy a value.
+class ByteLineTails {
+ public:
+  void append(TextBuffer& out, std::uint8_t byte, const TypeMode& mode, const DumpFormat& format,
+              ExactDecimalBuffer& exact) {
+    std::string& tail = tails_[byte];
+    if (tail.empty()) {
+      ValueStore store;
+      store.bytes[0] = byte;
+      append_line_tail(tail, store, mode, format, exact);
+    }
+    out.append(tail);
+  }
+
+ private:
+  std::array<std::string, 256> tails_;
+};
+
+// One job: consecutive values as the reader cut them, and their lines.
+struct DumpSlot {
+  DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
+      : request(&r),
+        capacity(capacity),
+        values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
+        lines(capacity * max_line * (r.packed ? 2 : 1)),
+        exact(std::make_unique<ExactDecimalBuffer>()),
+        byte_tails(r.stream.mode.bytes == 1 ? std::make_unique<ByteLineTails>() : nullptr) {}
+
+  const DumpRequest* request;
+  std::size_t capacity;  // values a job holds
+  std::uint64_t first_offset = 0;
+  std::size_t count = 0;
+  std::unique_ptr<std::uint8_t[]> values;
+  TextBuffer lines;
+  std::unique_ptr<ExactDecimalBuffer> exact;
+  std::unique_ptr<ByteLineTails> byte_tails;  // for a 1-byte type
+
+  void line(std::uint64_t offset, const ValueStore& store) {
+    const StreamRequest& s = request->stream;
+    if (byte_tails) {
+      append_line_head(lines, offset, s.format);
+      byte_tails->append(lines, store.bytes[0], s.mode, s.format, *exact);
+      return;
+    }
+    append_dump_line(lines, offset, store, s.mode, s.format, *exact);
+  }
+
+  void work() {
+    const DumpRequest& r = *request;
+    const StreamRequest& s = r.stream;
+    const auto n = static_cast<std::size_t>(s.layout.size);
+    const BytePermutation to_store = file_to_store(s.order, s.mode);
+    lines.clear();
+    ValueStore store;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t* bytes = values.get() + i * n;
+      const std::uint64_t offset = first_offset + i * s.layout.stride;
+      if (r.packed) {
+        // The byte's place among the values read, for --count.
+        const std::uint64_t first_value = 2 * ((offset - s.layout.offset) / s.layout.stride);
+        for (int nibble = 0; nibble < 2 && first_value + static_cast<unsigned>(nibble) < r.packed_count; ++nibble) {
+          store.bytes[0] = static_cast<std::uint8_t>(bytes[0] >> (4 * nibble) & 0xf);
+          line(offset, store);
+        }
+        continue;
+      }
+      to_store.apply(bytes, store.bytes.data());
+      line(offset, store);
+    }
+  }
+};
+
+}  // namespace
 
 int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   const Parsed<DumpRequest> parsed = parse_dump(argc, argv);
@@ -231,7 +330,9 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   ValueReader reader(session.input(), session.read_buffer(), stream.layout);
 
   const std::size_t max_line = max_dump_line(stream.mode, stream.format);
-  const std::size_t job_values = std::clamp<std::size_t>(kJobLineBytes / max_line, 1, kJobValues);
+  const std::size_t lines_per_value = request.packed ? 2 : 1;
+  const std::size_t job_values =
+      std::clamp<std::size_t>(kJobLineBytes / (max_line * lines_per_value), 1, kJobValues / lines_per_value);
   std::vector<DumpSlot> slots;
   slots.reserve(slot_count(env.workers));
   while (slots.size() < slot_count(env.workers)) slots.emplace_back(request, job_values, max_line);

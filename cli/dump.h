@@ -24,8 +24,8 @@ namespace quorvex {
 // argv[0] is "dump"; the exit status.
 int run_dump(int argc, char* const argv[], const CliEnvironment& env);
 
-// The longest class name ("pseudo-denormal").
-inline constexpr std::size_t kMaxClassName = 15;
+// The longest class name ("reserved operand").
+inline constexpr std::size_t kMaxClassName = 16;
 
 // What the value column holds:
 //   View      the Value field's text, as a View selection writes it
@@ -45,6 +45,9 @@ struct DumpFormat {
   bool json = false;          // --json: the class is always there
 };
 
+// The Hex column's text of the value in `store` read in `mode`: its
+// encoding most significant byte first, whatever its memory order.
+FieldText hex_column_text(const ValueStore& store, const TypeMode& mode);
 // The value column's text of the value in `store` read in `mode`; it is
 // held in `text`, or for an exact decimal text in `exact`.
 std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,

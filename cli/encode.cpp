@@ -23,18 +23,19 @@ namespace quorvex {
 
 namespace {
 
-enum EncodeOption { Type, Raw, ByteOrderOption, Strict, Ieee, Help, Version };
+enum EncodeOption { Type, Raw, ByteOrderOption, Strict, Ieee, Help, Version, Packed };
 constexpr OptionSpec kEncodeOptions[] = {
     {Type, 't', "type", true},  {Raw, 0, "raw", false},          {ByteOrderOption, 0, "byte-order", true},
     {Strict, 0, "strict", false}, {Ieee, 0, "ieee", false},      {Help, 'h', "help", false},
-    {Version, 0, "version", false},
+    {Version, 0, "version", false}, {Packed, 0, "packed", false},
 };
 
 struct EncodeRequest {
   TypeMode mode = TypeMode::Double;
   bool raw = false;
   std::optional<std::string_view> order_text;  // --byte-order, for --raw
-  ByteOrder order;                             // how --raw lays out each value's bytes
+  ByteArrangement order;                       // how --raw lays out each value's bytes
+  bool packed = false;  // --packed: raw, two values of at most 4 bits a byte, the first in the low nibble
   ValueRules rules;
   const char* file = nullptr;
   // The longest line taken: the dialog's 34 characters for the five, 256
@@ -105,7 +106,7 @@ struct EncodeSlot {
       return;
     }
     if (r.raw) {
-      std::uint8_t bytes[kMaxOrderBytes];
+      std::uint8_t bytes[kMaxArrangedBytes];
       store_to_file(r.order, r.mode).apply(store.bytes.data(), bytes);
       out.append({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(r.mode.bytes)});
       return;
@@ -143,6 +144,7 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
         break;
       case Raw: request.raw = true; break;
       case ByteOrderOption: request.order_text = o.argument; break;
+      case Packed: request.packed = request.raw = true; break;
       case Strict: request.rules.strict = true; break;
       case Ieee: request.rules.ieee = true; break;
       case Help: return Shown::Help;
@@ -154,29 +156,63 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
     }
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
+  if (request.packed && (!request.mode.format || request.mode.format->value_bits() > 4))
+    return UsageError{"--packed needs a type of at most 4 bits (float4-e2m1fn), not " +
+                      std::string(request.mode.command_name)};
   if (request.rules.ieee || request.mode.rules == TextRules::Ieee) request.limit = kMaxIeeeText;
-  request.order = memory_order(request.mode);
+  request.order = memory_arrangement(request.mode);
   if (request.order_text) {
-    std::variant<ByteOrder, std::string> order = byte_order_for(*request.order_text, request.mode);
+    std::variant<ByteArrangement, std::string> order = byte_order_for(*request.order_text, request.mode);
     if (auto* error = std::get_if<std::string>(&order)) return UsageError{std::move(*error)};
-    request.order = std::get<ByteOrder>(order);
+    request.order = std::get<ByteArrangement>(order);
   }
   return request;
 }
 
+// What --packed writes: the values' bytes (one a value, the value in its
+// low bits) two to a byte, the first in the low nibble; an odd one waits
+// for the next, and the last goes out alone at the end.
+class Packer {
+ public:
+  bool write(std::string_view values, StreamSession& session) {
+    packed_.clear();
+    for (const char c : values) {
+      const auto nibble = static_cast<unsigned char>(static_cast<unsigned char>(c) & 0xf);
+      if (pending_) {
+        packed_.push_back(static_cast<char>(*pending_ | nibble << 4));
+        pending_.reset();
+      } else {
+        pending_ = nibble;
+      }
+    }
+    return session.write(packed_);
+  }
+  bool finish(StreamSession& session) {
+    if (!pending_) return true;
+    const char last = static_cast<char>(*pending_);
+    pending_.reset();
+    return session.write(std::string_view(&last, 1));
+  }
+
+ private:
+  std::optional<unsigned char> pending_;
+  std::string packed_;
+};
+
 // Writes a job's output with its messages in between, in line order;
 // messages with no output between them go in one write.
-bool write_slot(const EncodeSlot& slot, StreamSession& session) {
+bool write_slot(const EncodeSlot& slot, StreamSession& session, Packer* packer) {
+  const auto write = [&](std::string_view out) { return packer ? packer->write(out, session) : session.write(out); };
   std::size_t out_begin = 0, message_begin = 0;
   for (std::size_t i = 0; i < slot.mark_count; ++i) {
     const EncodeSlot::Mark& m = slot.marks[i];
     if (i + 1 < slot.mark_count && slot.marks[i + 1].out_end == m.out_end) continue;
-    if (!session.write(slot.out.view(out_begin, m.out_end))) return false;
+    if (!write(slot.out.view(out_begin, m.out_end))) return false;
     session.report(slot.messages.view(message_begin, m.message_end), kExitRejected);
     out_begin = m.out_end;
     message_begin = m.message_end;
   }
-  return session.write(slot.out.view(out_begin, slot.out.size()));
+  return write(slot.out.view(out_begin, slot.out.size()));
 }
 
 }  // namespace
@@ -185,14 +221,22 @@ int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
   const Parsed<EncodeRequest> parsed = parse_encode(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
   const EncodeRequest& request = std::get<EncodeRequest>(parsed);
+  // Raw bytes would drive a terminal (27 91 50 74 clears it): refused, as
+  // gzip refuses to write compressed data there, unless standard output
+  // is redirected.
+  if (request.raw && env.standard_output_is_terminal)
+    return usage_error(env, "--raw: binary output not written to a terminal (redirect standard output)");
 
   StreamSession session(env);
+  if (request.raw) session.values_of(static_cast<std::size_t>(request.mode.bytes));
   if (!session.open(request.file)) return session.finish();
   LineSplitter splitter(session.input(), session.read_buffer());
 
   std::vector<EncodeSlot> slots(slot_count(env.workers));
   for (EncodeSlot& slot : slots) slot.request = &request;
   Line line;
+  Packer packer;
+  Packer* const packing = request.packed ? &packer : nullptr;
   const bool written = run_in_order(
       std::span(slots), env.workers,
       [&](EncodeSlot& slot) {
@@ -202,7 +246,8 @@ int run_encode(int argc, char* const argv[], const CliEnvironment& env) {
         session.progress(splitter.position());
         return more ? Filled::More : splitter.stalled() ? Filled::Stalled : Filled::End;
       },
-      [&](const EncodeSlot& slot) { return write_slot(slot, session); });
+      [&](const EncodeSlot& slot) { return write_slot(slot, session, packing); });
+  if (written && packing) packing->finish(session);
   if (written && splitter.error() != 0) session.read_failed(splitter.error());
   return session.finish();
 }

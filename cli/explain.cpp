@@ -22,7 +22,8 @@ std::vector<ExplainLine> explain_lines(const ValueStore& store, const TypeMode& 
   add("Sign", "sign", anatomy->sign ? "1" : "0");
   if (anatomy->fields) {
     add("Exponent", "exponent", exponent_text(*anatomy->fields).view());
-    add("Significand", "significand", significand_text(*anatomy->fields).view());
+    if (anatomy->fields->significand_digits > 0)  // E8M0 has no significand field
+      add("Significand", "significand", significand_text(*anatomy->fields).view());
   }
   {
     // Up to binary128's 16,497 characters: on the heap, not the stack.

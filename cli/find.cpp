@@ -13,6 +13,7 @@
 #include "char_classes.h"
 #include "dump.h"
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "ordered_workers.h"
 #include "stream_options.h"
 #include "stream_session.h"
@@ -90,10 +91,31 @@ struct Match {
   bool not_a_number = false;
   std::optional<ClassChoice> class_choice;
 
+  // A value between two canonical ones (an IBM unnormalized value below
+  // the least normalized one) has the key of the one below it: VALUE is
+  // never it, a range holds it when it holds the one above too, --ulps
+  // counts the canonical values up to it, --abs and --rel are asked.
+  enum class Between { Never, InRange, Everything, Within } between = Between::Never;
+  std::optional<KeyInterval> ulps_keys;
+  Tolerances tolerances;
+  WideValue value{};
+
+  bool between_matches(uint128 key, const ValueStore& store, const TypeMode& mode) const {
+    switch (between) {
+      case Between::Never: return false;
+      case Between::InRange: return keys.low <= key && key < keys.high;
+      case Between::Everything: return true;
+      case Between::Within: break;
+    }
+    if (ulps_keys && ulps_keys->low <= key && key <= ulps_keys->high) return true;
+    const WideValue x = stored_value(store, mode);
+    return (tolerances.abs && tolerances.abs->within(value, x)) || (tolerances.rel && tolerances.rel->within(value, x));
+  }
+
   // The class, for a value whose key matches.
   bool class_matches(const ValueStore& store, const TypeMode& mode, bool has_key) const {
     if (!class_choice) return true;
-    if (class_choice->not_a_number) return !has_key;
+    if (class_choice->not_a_number) return !has_key && stored_value(store, mode).kind == ValueClass::NaN;
     return encoding_anatomy(store, mode)->encoding_class == *class_choice->encoding_class;
   }
 };
@@ -154,6 +176,12 @@ std::optional<std::string> value_match(FindRequest& r) {
     const uint128 largest = largest_order_key(mode);
     keys.low = *key >= *t.ulps ? *key - *t.ulps : 0;
     keys.high = largest - *key >= *t.ulps ? *key + *t.ulps : largest;
+    r.match.ulps_keys = keys;
+  }
+  if (t.any()) {
+    r.match.between = Match::Between::Within;
+    r.match.tolerances = t;
+    r.match.value = stored_value(store, mode);
   }
   for (const std::optional<Tolerance>& e : {t.abs, t.rel}) {
     if (!e) continue;
@@ -217,10 +245,12 @@ Parsed<FindRequest> parse_find(int argc, char* const argv[]) {
     if (auto* error = std::get_if<std::string>(&keys)) return UsageError{std::move(*error)};
     request.match.by_key = true;
     request.match.keys = std::get<KeyInterval>(keys);
+    request.match.between = Match::Between::InRange;
   } else {  // --class=C alone: every value, of that class
     request.match.by_key = true;
     request.match.keys = {0, largest_order_key(request.stream.mode)};
     request.match.not_a_number = true;
+    request.match.between = Match::Between::Everything;
   }
   return request;
 }
@@ -284,14 +314,14 @@ struct FindSlot {
     const StreamRequest& s = request->stream;
     const std::optional<KeyBits> bits = key_bits(s.mode);
     if (!bits || s.mode.bytes > 8) {
-      scan_with([&](const std::uint8_t* p, ValueStore& store) {
+      scan_with<true>([&](const std::uint8_t* p, ValueStore& store) {
         to_store.apply(p, store.bytes.data());
         return order_key(store, s.mode);
       });
       return;
     }
     // Keys straight from the bytes: at once for the two usual orders.
-    const bool little = s.order == little_endian_order(s.mode.bytes), big = s.order == big_endian_order(s.mode.bytes);
+    const bool little = s.order == little_endian_arrangement(s.mode.bytes), big = s.order == big_endian_arrangement(s.mode.bytes);
     switch (little ? s.mode.bytes : big ? -s.mode.bytes : 0) {
       case 1: return scan_bits<1, false>(*bits);
       case 2: return scan_bits<2, false>(*bits);
@@ -315,8 +345,10 @@ struct FindSlot {
 
   // The scan itself, with the key of the value at p from `key_of(p,
   // store)`, which may fill the store; a value whose key matches goes into
-  // the store, the one way a file's bytes go there.
-  template <class KeyOf>
+  // the store, the one way a file's bytes go there.  `kBetween`: the keys
+  // come through the values, and a value between two canonical ones may
+  // lie at the interval's edge (the key below it, or the highest).
+  template <bool kBetween = false, class KeyOf>
   void scan_with(KeyOf key_of) {
     const FindRequest& r = *request;
     const StreamRequest& s = r.stream;
@@ -329,7 +361,12 @@ struct FindSlot {
     for (; i < count; ++i) {
       const std::uint8_t* p = window.get() + i * r.step;
       const std::optional<Word> key = key_of(p, store);
-      if (key ? !(by_key && low <= *key && *key <= high) : !not_a_number) [[likely]]
+      bool match = key ? by_key && low <= *key && *key <= high : not_a_number;
+      if constexpr (kBetween) {
+        if (key && by_key && *key + 1 >= low && *key <= high && !key_is_exact(store, s.mode))
+          match = r.match.between_matches(*key, store, s.mode);
+      }
+      if (!match) [[likely]]
         continue;
       to_store.apply(p, store.bytes.data());
       if (!r.match.class_matches(store, s.mode, key.has_value())) continue;

@@ -4,10 +4,11 @@
 //   JsonObject o(out);   o.number("offset", 16);   o.string("value", "a\"b");   o.close();
 //   -> {"offset":16,"value":"a\"b"}
 //
-// Every byte that is not printable ASCII (control characters, DEL and the
-// bytes 128 to 255, which need not be UTF-8) is written as \u00hh, so the
-// output is plain ASCII and valid JSON whatever the input held: the byte
-// e9 becomes "\u00e9", as a Latin-1 reading of it.
+// The output is plain ASCII and valid JSON whatever the input held: each
+// well-formed UTF-8 sequence is written as the character it is, \uhhhh (a
+// surrogate pair above U+FFFF), and each byte that is part of none as
+// \ufffd, the replacement character.  The bytes of "-1" with U+2212 as its
+// minus become "\u22121", of U+1D11E "\ud834\udd1e", and e9 alone "\ufffd".
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,17 @@
 
 namespace quorvex {
 
-// The most characters append_json_string writes for one byte (\u00hh).
+// The most characters append_json_string writes for one byte (\u00hh, or
+// \ufffd for a byte of no character).
 inline constexpr std::size_t kMaxJsonEscapedByte = 6;
+
+// \uhhhh for a UTF-16 code unit.
+template <class Text>
+void append_json_escape(Text& out, char32_t unit) {
+  const char escape[6] = {'\\', 'u', kLowerHexDigits[unit >> 12 & 15], kLowerHexDigits[unit >> 8 & 15],
+                          kLowerHexDigits[unit >> 4 & 15], kLowerHexDigits[unit & 15]};
+  out.append(std::string_view(escape, 6));
+}
 
 // `bytes` between double quotes, escaped.
 template <class Text>
@@ -28,22 +38,35 @@ void append_json_string(Text& out, std::string_view bytes) {
   const auto flush = [&](std::size_t end) {
     if (end > plain) out.append(bytes.substr(plain, end - plain));
   };
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') continue;
+    if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') {
+      ++i;
+      continue;
+    }
     flush(i);
-    plain = i + 1;
+    std::size_t length = 1;
+    char32_t c = b;
     switch (b) {
       case '"': out.append("\\\""); break;
       case '\\': out.append("\\\\"); break;
       case '\n': out.append("\\n"); break;
       case '\t': out.append("\\t"); break;
       case '\r': out.append("\\r"); break;
-      default: {
-        const char escape[6] = {'\\', 'u', '0', '0', kLowerHexDigits[b >> 4], kLowerHexDigits[b & 15]};
-        out.append(std::string_view(escape, 6));
-      }
+      default:
+        if (b >= 0x80 && (length = utf8_sequence(bytes.substr(i), c)) == 0) {
+          length = 1;  // no character starts here: this byte alone
+          c = 0xfffd;
+        }
+        if (c > 0xffff) {
+          append_json_escape(out, 0xd800 + ((c - 0x10000) >> 10));
+          append_json_escape(out, 0xdc00 + ((c - 0x10000) & 0x3ff));
+        } else {
+          append_json_escape(out, c);
+        }
     }
+    i += length;
+    plain = i;
   }
   flush(bytes.size());
   out.push_back('"');
@@ -62,6 +85,13 @@ class JsonObject {
     start(key);
     append_decimal(out_, value);
   }
+  // A JSON value written as it is: a number in decimal digits (any
+  // length, any sign), true or false.
+  void literal(std::string_view key, std::string_view json) {
+    start(key);
+    out_.append(json);
+  }
+  void boolean(std::string_view key, bool value) { literal(key, value ? "true" : "false"); }
   void close() { out_.push_back('}'); }
 
  private:

@@ -5,8 +5,11 @@
 
 #include "cli.h"
 #include "interruption.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a descriptor of its own.
+  const quorvex::ClosedStandardStreams closed = quorvex::hold_closed_standard_streams();
   // A reader that goes away (| head) ends the output quietly: the write
   // fails with EPIPE instead of the signal ending the process.
   signal(SIGPIPE, SIG_IGN);
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
         .clock = quorvex::monotonic_nanoseconds,
         .workers = quorvex::default_workers(),
         .standard_error_columns = [] { return quorvex::terminal_columns(STDERR_FILENO); },
+        .closed_standard_streams = closed,
     };
     status = quorvex::run_cli(argc, argv, env);
   } catch (const std::bad_alloc&) {

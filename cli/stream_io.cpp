@@ -1,7 +1,9 @@
 #include "stream_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,31 +19,60 @@ namespace {
 ssize_t system_read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 ssize_t system_write(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
 
-// Waits until a non-blocking descriptor is ready again.
-void wait_for(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-// Waits until `fd` has input (or its end, or an error) to read; false when
-// a signal asked the program to stop first.
-bool wait_for_input(int fd) {
-  pollfd p[2] = {{fd, POLLIN, 0}, {interruption_fd(), POLLIN, 0}};
-  const nfds_t count = p[1].fd >= 0 ? 2 : 1;
+// Waits until `fd` is ready for `events` (or at its end, or failed: the
+// call then tells why), watching the signal pipe.  Once a signal has asked
+// the program to stop, an input stops waiting at once, and an output waits
+// only for the rest of the stop's grace (interruption.h), then takes only
+// what is ready without waiting: false when it would wait.
+bool wait_until_ready(int fd, short events) {
   for (;;) {
-    if (interruption_signal() != 0) return false;
-    const int ready = ::poll(p, count, -1);
+    int timeout = -1;
+    if (interruption_signal() != 0) {
+      if (events != POLLOUT) return false;
+      timeout = stop_grace_left();
+    }
+    pollfd p[2] = {{fd, events, 0}, {interruption_fd(), POLLIN, 0}};
+    const nfds_t count = timeout < 0 && p[1].fd >= 0 ? 2 : 1;  // the signal pipe until the signal
+    const int ready = ::poll(p, count, timeout);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return true;  // let the read tell what is wrong
-    if (p[0].revents != 0) return true;
-    if (count == 2 && p[1].revents != 0) return interruption_signal() == 0;
+    if (ready < 0 || p[0].revents != 0) return true;
+    if (ready == 0 && timeout == 0) return false;
+    if (count == 2 && p[1].revents != 0 && interruption_signal() == 0) return true;
   }
 }
 
 bool is_regular_file(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_pipe(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Waits until the pipe `fd` is empty, when the whole of its capacity is
+// free for a write; false as wait_until_ready.  poll tells only that some
+// room is free, so this looks every millisecond.
+bool wait_until_empty(int fd) {
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd, FIONREAD, &queued) != 0 || queued == 0) return true;
+    if (interruption_signal() != 0 && stop_grace_left() == 0) return false;
+    pollfd p{fd, 0, 0};  // POLLERR, when the reader has gone: the write tells
+    if (::poll(&p, 1, 1) > 0) return true;
+  }
+}
+
+// The longest start of `text` that is whole records and at most PIPE_BUF
+// bytes: lines (record_size 0), or values of record_size bytes.  A first
+// record longer than that is the piece alone.
+std::size_t whole_records(std::string_view text, std::size_t record_size) {
+  if (text.size() <= PIPE_BUF) return text.size();
+  if (record_size > 0) return record_size <= PIPE_BUF ? PIPE_BUF / record_size * record_size : record_size;
+  if (const std::size_t end = text.rfind('\n', PIPE_BUF - 1); end != std::string_view::npos) return end + 1;
+  const std::size_t end = text.find('\n');
+  return end == std::string_view::npos ? text.size() : end + 1;
 }
 
 // The bytes between the file position and the end of a regular file of
@@ -63,6 +94,12 @@ std::optional<FileIdentity> regular_file_identity(int fd) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
+std::optional<FileIdentity> identity_of(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 FdInput::FdInput(int fd, ReadCall read_call)
     : fd_(fd), read_call_(read_call ? read_call : system_read), may_block_(!is_regular_file(fd)) {}
 
@@ -70,7 +107,7 @@ IoResult FdInput::read(char* buffer, std::size_t size) {
   for (;;) {
     // A pipe or a terminal is waited for beside the signal pipe, so that a
     // signal stops a read that may never end.
-    if (interruption_signal() != 0 || (may_block_ && !wait_for_input(fd_))) return {0, kReadInterrupted};
+    if (interruption_signal() != 0 || (may_block_ && !wait_until_ready(fd_, POLLIN))) return {0, kReadInterrupted};
     const ssize_t got = read_call_(fd_, buffer, size);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
@@ -97,20 +134,38 @@ std::uint64_t FdInput::skip_without_reading(std::uint64_t count) {
 std::optional<std::uint64_t> FdInput::remaining_size() const { return bytes_to_end(fd_); }
 
 FdOutput::FdOutput(int fd, WriteCall write_call)
-    : fd_(fd), write_call_(write_call ? write_call : system_write) {}
+    : fd_(fd),
+      write_call_(write_call ? write_call : system_write),
+      may_block_(!is_regular_file(fd)),
+      in_pieces_(is_pipe(fd)) {}
 
-int FdOutput::write(std::string_view text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t put = write_call_(fd_, p, left);
+int FdOutput::write_records(std::string_view text, std::size_t record_size) {
+  while (!text.empty()) {
+    // Into a pipe, pieces of whole records of at most PIPE_BUF bytes, which
+    // it takes whole or not at all: a write that a signal stops while it
+    // waits for the reader leaves no part of a line behind.  A longer line
+    // waits for an empty pipe, which takes it whole at once.
+    const std::size_t piece = in_pieces_ ? whole_records(text, record_size) : text.size();
+    if (in_pieces_ && piece > PIPE_BUF && !wait_until_empty(fd_)) return kWriteInterrupted;
+    if (const int error = write_piece(text.substr(0, piece)); error != 0) return error;
+    text.remove_prefix(piece);
+  }
+  return 0;
+}
+
+int FdOutput::write_piece(std::string_view piece) {
+  while (!piece.empty()) {
+    // A write waits in write(2), which a stop signal interrupts, and so
+    // does the timer it sets for the end of the grace; after the signal it
+    // waits in poll, for what is left of the grace.
+    if (may_block_ && interruption_signal() != 0 && !wait_until_ready(fd_, POLLOUT)) return kWriteInterrupted;
+    const ssize_t put = write_call_(fd_, piece.data(), piece.size());
     if (put > 0) {
-      p += put;
-      left -= static_cast<std::size_t>(put);
+      piece.remove_prefix(static_cast<std::size_t>(put));
     } else if (put == 0) {
       return EIO;  // a write that moves nothing would loop for ever
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_for(fd_, POLLOUT);
+      if (!wait_until_ready(fd_, POLLOUT)) return kWriteInterrupted;
     } else if (errno != EINTR) {
       return errno;
     }

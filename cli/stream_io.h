@@ -4,12 +4,16 @@
 // what is written.  FdInput and FdOutput are the real thing: read(2) and
 // write(2) on a file descriptor, retried on EINTR, EAGAIN and short writes.
 // A read stops with EINTR only once SIGINT, SIGTERM or SIGHUP has asked the
-// program to stop (interruption.h), even while it waits for a pipe.
+// program to stop (interruption.h), even while it waits for a pipe; a write
+// stops with EINTR only once the stop's grace has run out while it waits
+// for its reader.  Into a pipe a write goes in pieces of whole lines (or
+// values) that the pipe takes whole, so that such a stop never leaves part
+// of a line in it.
 //
 //   FdInput in(0);  char buffer[65536];
 //   IoResult r = in.read(buffer, sizeof buffer);   // r.bytes == 0 at the end
 //   FdOutput out(1);
-//   int error = out.write("abc\n", 4);             // 0, or an errno value
+//   int error = out.write("abc\n");                // 0, or an errno value
 #pragma once
 
 #include <sys/types.h>
@@ -30,8 +34,9 @@ struct IoResult {
 };
 
 // The error of a read that stopped because a signal asked the program to
-// stop: no message is due for it.
+// stop, and of a write given up after it: no message is due for them.
 inline constexpr int kReadInterrupted = EINTR;
+inline constexpr int kWriteInterrupted = EINTR;
 
 // Which file a descriptor is, to tell when the output is the input.
 struct FileIdentity {
@@ -41,6 +46,9 @@ struct FileIdentity {
 };
 // The identity of `fd` when it is a regular file.
 std::optional<FileIdentity> regular_file_identity(int fd);
+// The identity of `fd` whatever it is (a pipe, a device too); none for a
+// closed descriptor.
+std::optional<FileIdentity> identity_of(int fd);
 
 class Input {
  public:
@@ -66,6 +74,9 @@ class Output {
   virtual ~Output() = default;
   // Writes all of `text`: 0, or the errno value of the failure.
   virtual int write(std::string_view text) = 0;
+  // The same for `text` of whole records of `record_size` bytes (raw
+  // values) rather than lines, where it matters how it is cut.
+  virtual int write_records(std::string_view text, std::size_t /*record_size*/) { return write(text); }
   // Which regular file this is, if it is one (not a terminal or a pipe).
   virtual std::optional<FileIdentity> file_identity() const { return std::nullopt; }
 };
@@ -95,12 +106,18 @@ class FdOutput final : public Output {
  public:
   // Does not own `fd`.
   explicit FdOutput(int fd, WriteCall write_call = nullptr);
-  int write(std::string_view text) override;
+  int write(std::string_view text) override { return write_records(text, 0); }
+  // record_size 0: lines.
+  int write_records(std::string_view text, std::size_t record_size) override;
   std::optional<FileIdentity> file_identity() const override { return regular_file_identity(fd_); }
 
  private:
+  int write_piece(std::string_view piece);
+
   int fd_;
   WriteCall write_call_;
+  bool may_block_;  // not a regular file: a write may wait for a reader
+  bool in_pieces_;  // a pipe: written in pieces of whole records
 };
 
 // A file opened for reading, closed when it goes.  A directory is refused

@@ -71,8 +71,8 @@ std::optional<std::string> take_stream_option(StreamRequest& request, int id, co
   return std::nullopt;
 }
 
-std::variant<ByteOrder, std::string> byte_order_for(std::string_view text, const TypeMode& mode) {
-  if (const std::optional<ByteOrder> order = byte_order_named(text, mode.bytes)) return *order;
+std::variant<ByteArrangement, std::string> byte_order_for(std::string_view text, const TypeMode& mode) {
+  if (const std::optional<ByteArrangement> order = byte_arrangement_named(text, mode.bytes)) return *order;
   const int n = mode.bytes;
   const std::string letters = n == 1 ? "the letter A" : "the " + std::to_string(n) + " letters A to " +
                                                             std::string(1, static_cast<char>('A' + n - 1)) + ", each once";
@@ -88,12 +88,12 @@ std::optional<std::string> finish_stream_request(StreamRequest& request) {
     return "stride " + std::to_string(request.layout.stride) + " is less than the " + std::to_string(mode.bytes) +
            " bytes of " + with_article(mode.command_name);
   if (!request.order_text) {
-    request.order = memory_order(mode);
+    request.order = memory_arrangement(mode);
     return std::nullopt;
   }
-  std::variant<ByteOrder, std::string> order = byte_order_for(*request.order_text, mode);
+  std::variant<ByteArrangement, std::string> order = byte_order_for(*request.order_text, mode);
   if (auto* error = std::get_if<std::string>(&order)) return std::move(*error);
-  request.order = std::get<ByteOrder>(order);
+  request.order = std::get<ByteArrangement>(order);
   return std::nullopt;
 }
 

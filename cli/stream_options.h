@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "byte_order.h"
+#include "byte_arrangement.h"
 #include "dump.h"
 #include "options.h"
 #include "tolerance.h"
@@ -62,7 +62,7 @@ struct StreamRequest {
   // The last --byte-order (or --big-endian, which is "big"); none: the
   // type's memory order.
   std::optional<std::string_view> order_text;
-  ByteOrder order;  // the values' byte order in the input, set by finish_stream_request
+  ByteArrangement order;  // the values' byte order in the input, set by finish_stream_request
   DumpFormat format;
   Tolerances tolerances;
 };
@@ -76,7 +76,7 @@ std::optional<std::string> finish_stream_request(StreamRequest& request);
 // The byte order that `text` (--byte-order's ORDER) names for `mode`, or
 // the usage error that says what it takes:
 //   "invalid byte order 'ABC': a float takes the 4 letters A to D, each once, or little or big"
-std::variant<ByteOrder, std::string> byte_order_for(std::string_view text, const TypeMode& mode);
+std::variant<ByteArrangement, std::string> byte_order_for(std::string_view text, const TypeMode& mode);
 
 // N of an option --NAME=N (a count: decimal or 0x hex), or the usage
 // error "invalid number 'x' for --NAME".

@@ -1,6 +1,7 @@
 #include "stream_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "options.h"
@@ -14,7 +15,11 @@ bool StreamSession::open_input(OpenInput& in, const char* file) {
     in.name = "standard input";
   } else {
     in.name = quoted(file);  // a hostile name must not drive the terminal
-    if (const int error = in.file.open(file); error != 0) {
+    // A name for a standard stream that was closed (/dev/stdin) opens its
+    // stand-in: it cannot be read, as the closed stream could not.
+    int error = in.file.open(file);
+    if (error == 0 && env_.closed_standard_streams.stands_in(in.file.fd())) error = EBADF;
+    if (error != 0) {
       message(in.name + ": " + error_text(error), kExitTrouble);
       return false;
     }
@@ -52,7 +57,7 @@ bool StreamSession::write(std::string_view text) {
   if (stopped_) return false;
   if (text.empty()) return true;
   if (env_.standard_output_is_terminal && progress_) progress_->clear();  // the line would sit amid the output
-  if (const int error = env_.standard_output.write(text); error != 0) {
+  if (const int error = env_.standard_output.write_records(text, record_size_); error != 0) {
     stopped_ = true;
     if (progress_) progress_->clear();
     status_ = std::max(status_, report_write_error(env_, error));

@@ -45,9 +45,12 @@ class StreamSession {
     if (progress_) progress_->update(done);
   }
 
-  // Writes on standard output.  False once a write has failed (with a
-  // message) or the reader has gone (quietly): stop then.
+  // Writes on standard output: whole lines, or with values_of whole values.
+  // False once a write has failed (with a message), or the reader has gone
+  // or a signal stopped the program (quietly): stop then.
   bool write(std::string_view text);
+  // The output is raw values of `bytes` bytes each, not lines.
+  void values_of(std::size_t bytes) { record_size_ = bytes; }
   // A message line, "quorvex-cli: " and `text`, on standard error; the exit
   // status is then at least `status`.
   void message(std::string_view text, int status);
@@ -81,6 +84,7 @@ class StreamSession {
   std::optional<Progress> progress_;
   int status_ = kExitSuccess;
   bool stopped_ = false;
+  std::size_t record_size_ = 0;  // 0: lines
 };
 
 }  // namespace quorvex

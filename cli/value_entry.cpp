@@ -6,8 +6,10 @@
 #include "char_classes.h"
 #include "decimal_parse.h"
 #include "encoding_anatomy.h"
+#include "float_texts.h"
 #include "hex_text.h"
 #include "number_parse.h"
+#include "shortest_digits.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -59,6 +61,43 @@ DecimalShape decimal_shape(std::string_view number) {
   return shape;
 }
 
+// "-1.7014117e+38 to 1.7014117e+38": a floating type's finite range.
+std::string float_range_text(const BinaryFormat& f) {
+  const WideValue largest = largest_finite(false, f);
+  FieldText text;
+  append_repr(text, false, shortest_digits(largest.significand, largest.exponent, f));
+  std::string range(1, '-');
+  range.append(text.view()).append(" to ").append(text.view());
+  return range;
+}
+
+// What a number read as C reads it says of the type, when it does not
+// hold it as written; none when it does.
+std::optional<std::string> value_reason(const NumberParse& p, const TypeMode& info) {
+  const BinaryFormat& f = *info.format;
+  const std::string label(info.label);
+  switch (p.unheld) {
+    case NumberParse::Unheld::Range: return "out of range for " + label + " (" + float_range_text(f) + ")";
+    case NumberParse::Unheld::Infinity: return label + " has no infinity";
+    case NumberParse::Unheld::NaN: return label + " has no NaN";
+    case NumberParse::Unheld::None: break;
+  }
+  // An infinity stored as the NaN or the largest value of a format without one.
+  if (p.infinity && !f.has_infinities()) return label + " has no infinity";
+  if (p.nan_for == NumberParse::NanFor::Zero) return label + " has no zero";
+  if (p.nan_for == NumberParse::NanFor::Negative) return label + " has no negative values";
+  if (p.overflow) {
+    if (f.has_infinities()) return std::string("overflow to infinity");
+    if (f.has_nans()) return std::string("overflow to NaN");
+    const WideValue largest = largest_finite(p.value.negative, f);
+    FieldText text("overflow, saturated to ");
+    append_repr(text, largest.negative, shortest_digits(largest.significand, largest.exponent, f));
+    return std::string(text.view());
+  }
+  if (p.underflow) return std::string("underflow to zero");
+  return std::nullopt;
+}
+
 // Why --strict refuses `text`, read by the dialog's rules of the five or by
 // the C reading (`ieee`), leaving `after` in the store; none if it takes it.
 std::optional<std::string> strict_reason(std::string_view text, const TypeMode& info, bool ieee,
@@ -82,8 +121,7 @@ std::optional<std::string> strict_reason(std::string_view text, const TypeMode& 
   } else {
     const NumberParse p = parse_number(text, *info.format);
     length = p.length;
-    if (p.overflow) beyond = info.format->specials == Specials::NanOnly ? "overflow to NaN" : "overflow to infinity";
-    if (p.underflow) beyond = "underflow to zero";
+    beyond = value_reason(p, info);
   }
   if (length == 0) return "no number";
   if (!blank(text.substr(length))) return "more than a number";
@@ -97,12 +135,13 @@ bool store_ieee_reading(ValueStore& store, const TypeMode& info, std::string_vie
   if (info.is_integer()) {
     const IntegerParse p = parse_integer(text, bits_of(info), info.is_signed);
     if (p.length == 0 || !blank(text.substr(p.length)) || p.out_of_range) return false;
-    write_le(store, info.bytes, p.bits);
+    write_wide(store, info.bytes, p.bits);
     return true;
   }
-  const NumberParse p = parse_number(text, *info.format);
-  if (p.length == 0 || !blank(text.substr(p.length))) return false;
-  write_wide(store, info.bytes, pack_wide(encode_wide(p.value, *info.format), *info.format));
+  const BinaryFormat& f = *info.format;
+  const NumberParse p = parse_number(text, f);
+  if (p.length == 0 || !blank(text.substr(p.length)) || p.unheld != NumberParse::Unheld::None) return false;
+  write_encoding(store, f, pack_wide(encode_wide(p.value, f), f));
   return true;
 }
 
@@ -110,12 +149,20 @@ bool store_ieee_reading(ValueStore& store, const TypeMode& info, std::string_vie
 
 std::string integer_range_text(const TypeMode& info) {
   const int bits = bits_of(info);
+  const auto decimal = [](uint128 v) {
+    std::string digits;
+    do digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    while ((v /= 10) != 0);
+    return digits;
+  };
   if (!info.is_signed) {
-    const std::uint64_t max = bits == 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
-    return "0 to " + std::to_string(max);
+    const uint128 max = bits == 128 ? ~uint128{0} : (uint128{1} << bits) - 1;
+    return "0 to " + decimal(max);
   }
-  const std::uint64_t magnitude = std::uint64_t{1} << (bits - 1);
-  return "-" + std::to_string(magnitude) + " to " + std::to_string(magnitude - 1);
+  const uint128 magnitude = uint128{1} << (bits - 1);
+  std::string range(1, '-');
+  range.append(decimal(magnitude)).append(" to ").append(decimal(magnitude - 1));
+  return range;
 }
 
 ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules) {

@@ -6,6 +6,7 @@
 //   Double "12abc"  strict: "more than a number"      Double "abc": "no number"
 //   Double "1e-310" strict: "flushed to zero" (the dialog keeps no subnormals)
 //   Float "1e39"    strict: "overflow to infinity"
+//   Float8 E4M3FN "inf"  strict: "Float8 E4M3FN has no infinity"
 //
 // Nothing is stored for a refused text.
 #pragma once

@@ -4,10 +4,12 @@
 
 # The long options of each form ("=": it takes an argument) and the short
 # options that stand for them.
-_quorvex_cli_long_actions='--type= --hex= --swapped= --value= --explain --strict --json --ulps-to= --help --version --list-types'
+_quorvex_cli_long_actions='--type= --hex= --swapped= --value= --explain --strict --json --ulps-to= --help --version
+  --list-types --long'
 _quorvex_cli_short_actions='-t:--type= -x:--hex= -s:--swapped= -v:--value= -h:--help'
-_quorvex_cli_long_dump='--type= --stride= --big-endian --byte-order= --offset= --count= --class --value= --json --help --version'
-_quorvex_cli_long_encode='--type= --raw --byte-order= --strict --ieee --help --version'
+_quorvex_cli_long_dump='--type= --stride= --big-endian --byte-order= --offset= --count= --class --value= --json --packed
+  --help --version'
+_quorvex_cli_long_encode='--type= --raw --byte-order= --strict --ieee --packed --help --version'
 _quorvex_cli_long_find='--type= --ulps= --abs= --rel= --range= --class= --align= --stride= --offset= --count= --big-endian
   --byte-order= --value= --json --verbose --help --version'
 _quorvex_cli_long_cmp='--type= --ulps= --abs= --rel= --nan-unequal --stride= --offset= --count= --big-endian
@@ -85,7 +87,7 @@ _quorvex_cli() {
         mapfile -t COMPREPLY < <(compgen -W 'little big' -- "$cur") ;;
       --class=)
         mapfile -t COMPREPLY < <(compgen -W 'nan zero subnormal normal infinity quiet-nan signalling-nan denormal
-          pseudo-denormal unnormal pseudo-zero pseudo-infinity pseudo-nan integer' -- "$cur") ;;
+          pseudo-denormal unnormal pseudo-zero pseudo-infinity pseudo-nan unnormalized dirty-zero reserved-operand integer' -- "$cur") ;;
     esac
     return 0  # a TEXT or a count N: nothing to offer
   fi

@@ -41,6 +41,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in actions' -l strict -d 'Reject a tex
 complete -c quorvex-cli -n '__quorvex_cli_in actions' -l json -d 'Write JSON'
 complete -c quorvex-cli -n '__quorvex_cli_in actions' -l ulps-to -x -d 'Then the ULP distance from the stored value to TEXT'
 complete -c quorvex-cli -n '__quorvex_cli_in actions' -l list-types -d 'List every type name and exit'
+complete -c quorvex-cli -n '__quorvex_cli_in actions' -l long -d 'With --list-types: the facts table of the types'
 
 # dump [OPTION]... [FILE]
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -F
@@ -53,6 +54,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in dump' -l count -x -d 'Stop after N 
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -l class -d 'Add the class of each encoding'
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -l value -x -a 'view shortest exact hex' -d 'How the Value column shows each value'
 complete -c quorvex-cli -n '__quorvex_cli_in dump' -l json -d 'Write JSON'
+complete -c quorvex-cli -n '__quorvex_cli_in dump' -l packed -d 'Two values of at most 4 bits a byte'
 
 # encode [OPTION]... [FILE]
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -F
@@ -61,6 +63,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in encode' -l raw -d 'Write the stored
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -l byte-order -x -a 'little big' -d "With --raw, the order of each value's bytes"
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -l strict -d 'Reject a line with anything but white space around its number'
 complete -c quorvex-cli -n '__quorvex_cli_in encode' -l ieee -d 'Read with the IEEE conventions'
+complete -c quorvex-cli -n '__quorvex_cli_in encode' -l packed -d 'Write two values of at most 4 bits a byte'
 
 # find [OPTION]... VALUE [FILE]
 # Files where an operand goes, not in the argument of --class=.
@@ -70,7 +73,7 @@ complete -c quorvex-cli -n '__quorvex_cli_in find' -l ulps -x -d 'Also match wit
 complete -c quorvex-cli -n '__quorvex_cli_in find' -l abs -x -d 'Also match |x - VALUE| <= E'
 complete -c quorvex-cli -n '__quorvex_cli_in find' -l rel -x -d 'Also match |x - VALUE| <= E |VALUE|'
 complete -c quorvex-cli -n '__quorvex_cli_in find' -l range -x -d 'Match A <= x <= B instead of VALUE'
-complete -c quorvex-cli -n '__quorvex_cli_in find' -l class -f -a 'nan zero subnormal normal infinity quiet-nan signalling-nan denormal pseudo-denormal unnormal pseudo-zero pseudo-infinity pseudo-nan integer' -d 'Match every encoding of class C (--class=C); alone: add the class column'
+complete -c quorvex-cli -n '__quorvex_cli_in find' -l class -f -a 'nan zero subnormal normal infinity quiet-nan signalling-nan denormal pseudo-denormal unnormal pseudo-zero pseudo-infinity pseudo-nan unnormalized dirty-zero reserved-operand integer' -d 'Match every encoding of class C (--class=C); alone: add the class column'
 complete -c quorvex-cli -n '__quorvex_cli_in find' -l align -x -d 'Look at every Nth byte offset'
 complete -c quorvex-cli -n '__quorvex_cli_in find' -l stride -x -d 'Look only where dump reads values'
 complete -c quorvex-cli -n '__quorvex_cli_in find' -l offset -x -d 'Skip N bytes first'

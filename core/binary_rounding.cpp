@@ -6,6 +6,17 @@ namespace quorvex {
 
 namespace {
 
+// The quantum of a result whose leading bit is 2^leading: the format's
+// (quantum_at), but unbounded below for the binary formats without
+// subnormals (VAX, E8M0: what lands below their least normal value is
+// settled after the rounding), and for IBM, below its least normalized
+// value, that value itself (the result is zero or it, whichever is nearer).
+inline int rounding_quantum(const BinaryFormat& f, int leading) {
+  if (f.radix_bits != 1) return leading < f.min_exponent ? f.min_exponent : f.quantum_at(leading);
+  if (!f.subnormals) return leading - f.precision + 1;
+  return std::max(leading - f.precision + 1, f.subnormal_quantum());
+}
+
 // The rounding of round_wide.  Without kWide (round_bits: a format of at
 // most 64 bits that has infinities) it neither tracks what was lost nor
 // looks for a NaN-only format's NaN, which keeps the Double fast step lean.
@@ -20,7 +31,8 @@ template <bool kWide>
   // The result's quantum: its leading bit less p - 1, but not below the
   // subnormal quantum; `drop` bits of t lie below it.
   const int leading = bit_length(t) - 1 + q;
-  const int quantum = std::max(leading - f.precision + 1, f.subnormal_quantum());
+  const int quantum =
+      kWide ? rounding_quantum(f, leading) : std::max(leading - f.precision + 1, f.subnormal_quantum());
   const int drop = quantum - q;
   uint128 significand;
   bool lost = sticky;
@@ -34,7 +46,12 @@ template <bool kWide>
     const uint128 rest = drop == 128 ? t : t & ((uint128{1} << drop) - 1);
     const uint128 half = uint128{1} << (drop - 1);
     if constexpr (kWide) lost = lost || rest != 0;
-    if (rest > half || (rest == half && (sticky || (significand & 1) != 0))) ++significand;
+    // A tie goes to the even encoding: the even significand, or, with a
+    // significand of one bit (E8M0), the even exponent field.
+    bool odd = (significand & 1) != 0;
+    if constexpr (kWide)
+      if (f.precision == 1) odd = significand != 0 && ((quantum + f.bias()) & 1) != 0;
+    if (rest > half || (rest == half && (sticky || odd))) ++significand;
   }
   int exponent = quantum;
   if (significand >> f.precision != 0) {  // carried up to 2^p
@@ -44,10 +61,10 @@ template <bool kWide>
   if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
   const int top = bit_length(significand) - 1 + exponent;
   if constexpr (kWide) {
+    if (top < f.min_exponent && !f.subnormals && f.radix_bits == 1) return below_range(negative, f);
     const bool nan_encoding = f.specials == Specials::NanOnly && top == f.max_exponent &&
                               significand == (uint128{1} << f.precision) - 1;
-    if (top > f.max_exponent || nan_encoding)
-      return {negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+    if (top > f.max_exponent || nan_encoding) return beyond_range(negative, f);
     exact = !lost;
   } else if (top > f.max_exponent) {
     return {negative, ValueClass::Infinity, 0, 0};
@@ -56,6 +73,17 @@ template <bool kWide>
 }
 
 }  // namespace
+
+// VAX's underflow to zero; E8M0, with no zero, keeps its least value.
+WideValue below_range(bool negative, const BinaryFormat& f) {
+  if (f.has_zero()) return {negative, ValueClass::Zero, 0, 0};
+  return {negative, ValueClass::Finite, 1, f.min_exponent};
+}
+
+WideValue beyond_range(bool negative, const BinaryFormat& f) {
+  const bool nan = f.specials == Specials::NanOnly || f.specials == Specials::Fnuz;
+  return {negative, nan ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+}
 
 WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& f, bool& exact) {
   return round_in<true>(negative, t, q, sticky, f, exact);
@@ -77,7 +105,16 @@ WideValue round_wide_ratio(bool negative, BigInt& num, BigInt& den, int exponent
      remainder tells whether anything nonzero lies below t (sticky).
      t < 2^(p + 3). */
   const int lead = num.bit_length() - den.bit_length() + exponent;
-  const int q = std::max(lead - f.precision, f.subnormal_quantum()) - 2;
+  int q = std::max(lead - f.precision, f.subnormal_quantum()) - 2;
+  if (!f.subnormals && f.radix_bits == 1) {
+    // Unbounded below: far below the least normal value the result is
+    // known; nearer, the quantum follows the value down.
+    if (lead < f.min_exponent - 1) {
+      exact = false;
+      return below_range(negative, f);
+    }
+    q = lead - f.precision - 2;
+  }
   uint128 t;
   if (den.is_one()) {
     // An integer: shift it, or drop its low bits.

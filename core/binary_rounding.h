@@ -11,13 +11,26 @@ namespace quorvex {
 // Rounds (t + d) x 2^q to the nearest value of `format`, ties to even, with
 // gradual underflow, where 0 <= d < 1 and d > 0 exactly when `sticky`; the
 // result is Zero, Finite (possibly subnormal) or, beyond the largest finite
-// value, Infinity (for a NanOnly format its NaN, as the encoding S.1111.111
-// would be).  With `sticky`, t must carry at least one bit below the
+// value, what beyond_range() gives.  Without subnormals: VAX's results
+// below its least normal value are zero, E8M0's its least value 2^-127 (it
+// has no zero); IBM's are zero or its least normalized value, whichever is
+// nearer (ties to zero).  A tie goes to the even encoding (E8M0: to the
+// even exponent field).  With `sticky`, t must carry at least one bit below the
 // result's last one (the bits of a significand the callers round always
 // do).  `exact` tells whether nothing was rounded off.
 //   round_wide(false, 0x1d0, 0, false, E4M3FN, exact) (464): a tie between
 //   448 (1110b x 2^5) and 480 (1111b x 2^5, the NaN's encoding), to 448.
 WideValue round_wide(bool negative, uint128 t, int q, bool sticky, const BinaryFormat& format, bool& exact);
+
+// What a value beyond the largest finite one rounds to: the format's NaN
+// where it has NaNs and no infinities (NanOnly: as the encoding S.1111.111
+// would be; FNUZ), else Infinity, which for the formats with neither
+// (FP6, FP4, IBM, VAX) stands for "out of range": the callers saturate or
+// refuse (parse_number).
+WideValue beyond_range(bool negative, const BinaryFormat& format);
+// What a nonzero value below the least positive one rounds to at the
+// latest: a zero, or E8M0's least value, for it has no zero.
+WideValue below_range(bool negative, const BinaryFormat& format);
 
 // The same for a format of at most 64 bits of precision that has
 // infinities (Float, Double, the 80-bit format).

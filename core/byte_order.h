@@ -1,105 +1,55 @@
-// Byte orders: where each byte of a value's encoding lies in memory or in a
-// file, written with letters, the most significant byte of the encoding
-// 'A', the next 'B' and so on, in the order the bytes lie:
+// The byte order of a type's memory image: which byte of the encoding each
+// memory position holds.  In the letters of a byte-order text, A is the
+// encoding's most significant byte:
 //
-//   4 bytes  DCBA  little-endian (the memory image of every type)
-//            ABCD  big-endian
-//            BADC  16-bit words in order, each word's bytes swapped
-//            CDAB  16-bit words swapped, each word big-endian (Modbus)
-//   8 bytes  DCBAHGFE  the old ARM (FPA) double: high 32-bit word first,
-//                      each word little-endian
+//   LittleEndian, 4 bytes: "DCBA" (memory position 0 holds D, the least
+//                          significant byte)
+//   VaxWords, 4 bytes:     "BADC" (16-bit little-endian words, the word
+//                          with the sign first); 8 bytes "BADCFEHG"
 //
-// byte_order_named("CDAB", 4) holds significance {2, 3, 0, 1}: the first
-// byte in memory is the encoding's third most significant (C).  The float
-// 1.5, encoding 3f c0 00 00, lies as 00 00 3f c0 in CDAB.
-//
-// Every rearrangement of a value's bytes, a file's to the store's and back,
-// is a BytePermutation between two orders.
+// The value store holds the memory image; the Hex field shows the encoding
+// most significant byte first (A B C D), the Swapped field the memory
+// image itself.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <optional>
-#include <string_view>
 
-#include "big_int.h"  // uint128
 #include "field_text.h"
-#include "type_mode.h"
-#include "value_store.h"
 
 namespace quorvex {
 
-// The widest encoding: the store's 16 bytes.
-inline constexpr int kMaxOrderBytes = static_cast<int>(sizeof(ValueStore::bytes));
-
-struct ByteOrder {
-  int size = 0;  // the encoding's bytes, 1 to kMaxOrderBytes
-  // Byte i (in memory or file order) is the encoding's byte significance[i],
-  // 0 the most significant (A).
-  std::array<std::uint8_t, kMaxOrderBytes> significance{};
-  friend constexpr bool operator==(const ByteOrder&, const ByteOrder&) = default;
+enum class ByteOrder : std::uint8_t {
+  LittleEndian,  // every type but VAX's
+  VaxWords,      // little-endian 16-bit words, the most significant word first
 };
 
-// DCBA..., the least significant byte first.
-constexpr ByteOrder little_endian_order(int size) {
-  ByteOrder order{size, {}};
-  for (int i = 0; i < size; ++i) order.significance[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size - 1 - i);
-  return order;
-}
-// ABCD..., the most significant byte first.
-constexpr ByteOrder big_endian_order(int size) {
-  ByteOrder order{size, {}};
-  for (int i = 0; i < size; ++i) order.significance[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-  return order;
+// The significance of the byte at memory position `position` (0 to n - 1)
+// of an n-byte image: 0 for the least significant byte, n - 1 for the most
+// significant (A).  VAX words need an even n (an odd n reads as
+// little-endian; no format has one).
+constexpr int byte_significance(ByteOrder order, int position, int n) {
+  if (order == ByteOrder::LittleEndian || n % 2 != 0) return position;
+  return (n / 2 - 1 - position / 2) * 2 + position % 2;
 }
 
-// How `mode` lays a value out in the store (and in a file, unless told
-// otherwise): little-endian, for every type of the table.
-ByteOrder memory_order(const TypeMode& mode);
-
-// An ORDER text for an encoding of `size` bytes: a permutation of the first
-// `size` capital letters ("CDAB" for 4), or the word "little" or "big";
-// none for anything else.
-std::optional<ByteOrder> byte_order_named(std::string_view text, int size);
-
-// The letters of an order: "DCBA" for little_endian_order(4).
-FieldText byte_order_text(const ByteOrder& order);
-
-// The encoding as one number, A its most significant byte, from bytes
-// lying in `order`, and back.
-uint128 read_encoding(const std::uint8_t* bytes, const ByteOrder& order);
-void write_encoding(std::uint8_t* bytes, uint128 encoding, const ByteOrder& order);
-
-// The bytes of one value in order `to` from the same value in order `from`
-// (both of one size): to[i] = from[source[i]].
-class BytePermutation {
- public:
-  BytePermutation(const ByteOrder& from, const ByteOrder& to);
-  int size() const { return size_; }
-  bool is_identity() const { return identity_; }
-  void apply(const std::uint8_t* from, std::uint8_t* to) const {
-    if (identity_) {
-      std::memcpy(to, from, static_cast<std::size_t>(size_));
-      return;
-    }
-    for (int i = 0; i < size_; ++i) to[i] = from[source_[static_cast<std::size_t>(i)]];
-  }
-
- private:
-  int size_;
-  bool identity_;
-  std::array<std::uint8_t, kMaxOrderBytes> source_{};
-};
-
-// From a file whose values lie in `file_order` to the store's leading
-// bytes, as `mode` lays them out (its memory_order), and back.
-inline BytePermutation file_to_store(const ByteOrder& file_order, const TypeMode& mode) {
-  return BytePermutation(file_order, memory_order(mode));
+// The memory position of the byte of significance `significance`.
+constexpr int byte_position(ByteOrder order, int significance, int n) {
+  for (int position = 0; position < n; ++position)
+    if (byte_significance(order, position, n) == significance) return position;
+  return significance;
 }
-inline BytePermutation store_to_file(const ByteOrder& file_order, const TypeMode& mode) {
-  return BytePermutation(memory_order(mode), file_order);
+
+// The byte-order text of an n-byte image (n <= 16): "DCBA", "BADC",
+// "BADCFEHG", "A" for one byte.
+inline FieldText byte_order_text(ByteOrder order, int n) {
+  FieldText out;
+  for (int position = 0; position < n; ++position)
+    out.push_back(static_cast<char>('A' + (n - 1 - byte_significance(order, position, n))));
+  return out;
 }
+
+static_assert(byte_significance(ByteOrder::VaxWords, 0, 4) == 2 && byte_significance(ByteOrder::VaxWords, 1, 4) == 3 &&
+              byte_significance(ByteOrder::VaxWords, 2, 4) == 0 && byte_significance(ByteOrder::VaxWords, 3, 4) == 1);
+static_assert(byte_position(ByteOrder::VaxWords, 7, 8) == 1 && byte_position(ByteOrder::LittleEndian, 3, 4) == 3);
 
 }  // namespace quorvex

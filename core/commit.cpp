@@ -21,15 +21,26 @@ namespace {
 // signed, with "-" only for a negative value.
 FieldText integer_text(const ValueStore& store, const TypeMode& info) {
   const int bits = 8 * info.bytes;
-  std::uint64_t magnitude = read_le(store, info.bytes);
-  const bool negative = info.is_signed && (magnitude >> (bits - 1) & 1) != 0;
-  if (negative) magnitude = (bits == 64 ? 0 : std::uint64_t{1} << bits) - magnitude;  // modulo 2^64 for 64 bits
-  char digits[20];
+  char digits[39];
   int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const auto put = [&](auto magnitude) {
+    do {
+      digits[count++] = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+      magnitude /= 10;
+    } while (magnitude != 0);
+  };
+  bool negative;
+  if (bits <= 64) {
+    std::uint64_t magnitude = read_le(store, info.bytes);
+    negative = info.is_signed && (magnitude >> (bits - 1) & 1) != 0;
+    if (negative) magnitude = (bits == 64 ? 0 : std::uint64_t{1} << bits) - magnitude;  // modulo 2^64 for 64 bits
+    put(magnitude);
+  } else {  // 128 bits
+    uint128 magnitude = read_wide(store, info.bytes);
+    negative = info.is_signed && (magnitude >> 127) != 0;
+    if (negative) magnitude = 0 - magnitude;
+    put(magnitude);
+  }
   FieldText out;
   if (negative) out.push_back('-');
   while (count > 0) out.push_back(digits[--count]);
@@ -38,12 +49,14 @@ FieldText integer_text(const ValueStore& store, const TypeMode& info) {
 
 // The Value text of an Ieee floating type: the shortest decimal that
 // reads back to the same bits, in the layout of Python's repr; "inf",
-// "-inf", and "nan" for every NaN.
+// "-inf", and "nan" for every NaN; "reserved" for a VAX reserved operand.
 inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
-  const WideValue v = decode_wide(unpack_wide(read_wide(store, encoding_bits(f) / 8), f), f);
+  const WideValue v = read_value(store, f);
   FieldText out;
   if (v.kind == ValueClass::NaN)
     out.append("nan");
+  else if (v.kind == ValueClass::Reserved)
+    out.append("reserved");
   else if (v.kind == ValueClass::Infinity)
     out.append(v.negative ? "-inf" : "inf");
   else if (v.kind == ValueClass::Zero)
@@ -53,7 +66,9 @@ inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
   return out;
 }
 
-// The same compiled for the constants of one format, for the built-in ones.
+// The same compiled for the constants of one format, for the built-in ones
+// of two bytes and more, whose texts come in bulk (a dump of a binary16
+// file; a dump of a 1-byte type makes each of its 256 texts once).
 template <const BinaryFormat& f>
 FieldText float_text_of(const ValueStore& store) {
   return float_text(store, f);
@@ -67,6 +82,11 @@ constexpr FormatText kFormatTexts[] = {
     {kBinary16Format, float_text_of<kBinary16Format>},     {kBFloat16Format, float_text_of<kBFloat16Format>},
     {kFloat8E5M2Format, float_text_of<kFloat8E5M2Format>}, {kFloat8E4M3FnFormat, float_text_of<kFloat8E4M3FnFormat>},
     {kBinary128Format, float_text_of<kBinary128Format>},
+    {kIbm32Format, float_text_of<kIbm32Format>},
+    {kIbm64Format, float_text_of<kIbm64Format>},
+    {kVaxFFormat, float_text_of<kVaxFFormat>},
+    {kVaxDFormat, float_text_of<kVaxDFormat>},
+    {kVaxGFormat, float_text_of<kVaxGFormat>},
 };
 
 }  // namespace
@@ -134,12 +154,13 @@ bool store_ieee_value_text(ValueStore& store, const TypeMode& info, std::string_
   if (info.is_integer()) {
     const IntegerParse r = parse_integer(text, 8 * n, info.is_signed);
     if (r.length == 0 || r.out_of_range || !only_white_space_from(text, r.length)) return false;
-    write_le(store, n, r.bits);
+    write_wide(store, n, r.bits);
     return true;
   }
-  const NumberParse r = parse_number(text, *info.format);
-  if (r.length == 0 || !only_white_space_from(text, r.length)) return false;
-  write_wide(store, n, pack_wide(encode_wide(r.value, *info.format), *info.format));
+  const BinaryFormat& f = *info.format;
+  const NumberParse r = parse_number(text, f);
+  if (r.length == 0 || r.unheld != NumberParse::Unheld::None || !only_white_space_from(text, r.length)) return false;
+  write_encoding(store, f, pack_wide(encode_wide(r.value, f), f));
   return true;
 }
 
@@ -166,11 +187,19 @@ std::string_view as_read(std::string_view text, std::size_t limit) {
   return text.substr(0, length);
 }
 
+// The Hex field's text: the encoding most significant byte first.
+void append_hex_field(FieldText& out, const ValueStore& store, const TypeMode& mode, int n) {
+  if (mode.byte_order() == ByteOrder::LittleEndian) [[likely]]
+    append_reversed(out, store, n);
+  else
+    append_significance_order(out, store, n, mode.byte_order());
+}
+
 // The three fields rewritten from the store, Value first.
 void rewrite_all(Outcome& out, const ValueStore& store, const TypeMode& mode, int n, LongDoubleText which) {
   out.updates.push_back({FieldId::Value, value_text(store, mode, which)});
   append_memory_order(out.updates.add(FieldId::Swapped), store, n);
-  append_reversed(out.updates.add(FieldId::Hex), store, n);
+  append_hex_field(out.updates.add(FieldId::Hex), store, mode, n);
 }
 
 }  // namespace
@@ -200,7 +229,8 @@ Outcome commit(ValueStore& store, const TypeMode& mode, FieldId field, std::stri
   const int n = mode.bytes;
 
   if (field == FieldId::Hex || field == FieldId::Swapped) {
-    const bool valid = field == FieldId::Hex ? parse_reversed(text, n, store) : parse_memory_order(text, n, store);
+    const bool valid = field == FieldId::Hex ? parse_significance_order(text, n, mode.byte_order(), store)
+                                             : parse_memory_order(text, n, store);
     if (!valid) {
       out.error = FieldText(text);
       return out;
@@ -220,7 +250,7 @@ Outcome commit(ValueStore& store, const TypeMode& mode, FieldId field, std::stri
     append_memory_order(out.updates.add(FieldId::Swapped), store, n);
   } else {
     append_memory_order(out.updates.add(FieldId::Swapped), store, n);
-    append_reversed(out.updates.add(FieldId::Hex), store, n);
+    append_hex_field(out.updates.add(FieldId::Hex), store, mode, n);
   }
   return out;
 }

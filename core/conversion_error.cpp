@@ -5,6 +5,8 @@
 
 #include "big_int.h"
 #include "decimal_parse.h"
+#include "float_texts.h"
+#include "shortest_digits.h"
 #include "number_parse.h"
 #include "number_scan.h"
 #include "powers_of_five.h"
@@ -207,27 +209,44 @@ FieldText difference_text(bool negative, const Scaled& difference) {
 std::optional<FieldText> conversion_error_text(const ValueStore& store, const TypeMode& mode, std::string_view value_text) {
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
-  const std::size_t length = mode.rules == TextRules::Dialog ? decimal_number_length(value_text)
-                                                               : parse_number(value_text, f).length;
+  const bool dialog = mode.rules == TextRules::Dialog;
+  std::size_t length;
+  NumberParse parse;
+  if (dialog) {
+    length = decimal_number_length(value_text);
+  } else {
+    parse = parse_number(value_text, f);
+    length = parse.length;
+  }
   const ScannedNumber n = number_scan::scan_number(value_text.substr(0, length));
   if (n.kind == ScannedNumber::None || n.kind == ScannedNumber::NaN) return std::nullopt;
 
-  const WideValue s = decode_wide(unpack_wide(read_wide(store, encoding_bits(f) / 8), f), f);
-  const bool nan_only = f.specials == Specials::NanOnly;
-  const bool overflowed = s.kind == ValueClass::Infinity || (nan_only && s.kind == ValueClass::NaN);
+  const WideValue s = read_value(store, f);
+  const bool nan_for_infinity = !f.has_infinities() && f.has_nans();
+  // E8M0's NaN for a number it has no place for.
+  if (parse.nan_for != NumberParse::NanFor::None && s.kind == ValueClass::NaN)
+    return FieldText(parse.nan_for == NumberParse::NanFor::Zero ? "zero to NaN" : "negative to NaN");
+  // The FP6 and FP4 formats saturate: the stored value is the largest of
+  // the text's sign.
+  if (!dialog && (parse.overflow || n.kind == ScannedNumber::Infinity) && !f.has_infinities() && !f.has_nans() &&
+      s.kind == ValueClass::Finite && s == largest_finite(n.negative, f)) {
+    FieldText out("overflow, saturated to ");
+    append_repr(out, s.negative, shortest_digits(s.significand, s.exponent, f));
+    return out;
+  }
+  const bool overflowed = s.kind == ValueClass::Infinity || (nan_for_infinity && s.kind == ValueClass::NaN);
   if (n.kind == ScannedNumber::Infinity) {
     if (s.kind == ValueClass::Infinity && s.negative == n.negative) return FieldText("0 (exact)");
-    if (nan_only && s.kind == ValueClass::NaN) return FieldText("overflow to NaN");
+    if (nan_for_infinity && s.kind == ValueClass::NaN) return FieldText("overflow to NaN");
     return std::nullopt;
   }
-  if (overflowed) return FieldText(nan_only ? "overflow to NaN" : "overflow to infinity");
-  if (s.kind == ValueClass::NaN) return std::nullopt;
+  if (overflowed) return FieldText(nan_for_infinity ? "overflow to NaN" : "overflow to infinity");
+  if (s.kind == ValueClass::NaN || s.kind == ValueClass::Reserved) return std::nullopt;
 
   const bool text_zero = n.count == 0;
   const bool stored_zero = s.kind == ValueClass::Zero;
   if (text_zero && stored_zero) return FieldText("0 (exact)");
   if (!text_zero && !stored_zero && s.negative != n.negative) return std::nullopt;
-  const bool dialog = mode.rules == TextRules::Dialog;
 
   // A zero stored for a nonzero text: the difference is minus the text's
   // value, its digits read straight from the text when its exponent is
@@ -243,17 +262,18 @@ std::optional<FieldText> conversion_error_text(const ValueStore& store, const Ty
       out.append(" (flushed to zero)");
       return out;
     }
-    // In units of the smallest subnormal: below one half, and below 0.005
-    // when the text lies under 10^point <= 2^quantum / 1000 (a hex text
-    // under 2^(4 point + p) <= 2^quantum / 1024), which also keeps the
-    // arithmetic within BigInt's capacity.
-    const bool far_below = n.kind == ScannedNumber::Hex
-                               ? 4 * n.point + n.binary_exponent <= f.subnormal_quantum() - 10
-                               : n.point <= floor_log10_pow2(f.subnormal_quantum()) - 3;
+    // In units of the least positive value (the smallest subnormal; VAX's
+    // and IBM's least normal value): below one half (VAX: below one), and
+    // below 0.005 when the text lies under 10^point <= 2^quantum / 1000 (a
+    // hex text under 2^(4 point + p) <= 2^quantum / 1024), which also keeps
+    // the arithmetic within BigInt's capacity.
+    const int least = f.least_exponent();
+    const bool far_below = n.kind == ScannedNumber::Hex ? 4 * n.point + n.binary_exponent <= least - 10
+                                                        : n.point <= floor_log10_pow2(least) - 3;
     uint128 hundredths = 0;
     if (!decimal_far && !far_below) {
       Scaled in_ulps = x;
-      in_ulps.two -= f.subnormal_quantum();
+      in_ulps.two -= least;
       bool exact;
       hundredths = round_times_ten_to(in_ulps, 2, exact);
     }
@@ -298,7 +318,7 @@ std::optional<FieldText> conversion_error_text(const ValueStore& store, const Ty
   }
   FieldText out = difference_text(negative, d);
   // The stored value's unit in the last place.
-  const int ulp = std::max(s_leading - f.precision + 1, f.subnormal_quantum());
+  const int ulp = f.quantum_at(s_leading);
   d.two -= ulp;
   bool exact;
   append_ulps(out, negative, round_times_ten_to(d, 2, exact));

@@ -48,7 +48,8 @@ FieldText format_floating(const BinaryValue& v, int n, Rule rule, bool below_poi
   };
   switch (v.kind) {
     case ValueClass::Infinity: return with(g ? "infinity" : "INFINITY");
-    case ValueClass::NaN: return with(g ? "nan" : "NAN");
+    case ValueClass::NaN:
+    case ValueClass::Reserved: return with(g ? "nan" : "NAN");  // (only VAX has reserved operands)
     case ValueClass::Zero: return with(g ? "0" : "0.");
     case ValueClass::Finite: break;
   }

@@ -6,6 +6,7 @@
 
 #include "big_int.h"
 #include "binary_formats.h"
+#include "format_ranks.h"
 #include "hex_text.h"
 #include "wide_value.h"
 
@@ -13,20 +14,19 @@ namespace quorvex {
 
 namespace {
 
-// A floating type's fields, from its format descriptor: sign bit on top,
-// then the biased exponent field, then the stored significand field.
+// A floating type's fields, from its format descriptor: sign bit on top
+// (where there is one), then the biased exponent field, then the stored
+// significand field.
 struct FloatLayout {
   const BinaryFormat& format;
-  int bytes;                 // n: the store bytes of the encoding
-  bool dialog_type;          // Float, Double, Long Double: the x87 default NaN has its note
-  std::string_view zero_exponent;  // the word for exponent field 0
+  bool dialog_type;                // Float, Double, Long Double: the x87 default NaN has its note
+  std::string_view zero_exponent;  // the word for exponent field 0; empty where it is a normal exponent
 
   constexpr int exponent_bits() const { return format.exponent_bits; }
   constexpr int significand_bits() const { return format.stored_bits(); }
   constexpr bool explicit_integer_bit() const { return format.explicit_integer_bit; }
   constexpr int fraction_bits() const { return format.precision - 1; }
   constexpr std::uint32_t max_field() const { return format.max_field(); }
-  constexpr int bias() const { return format.bias(); }
   constexpr bool nan_only() const { return format.specials == Specials::NanOnly; }
   // The exponent of the last significand bit at the bottom of the range
   // (the subnormals and the smallest normals) and at the top.
@@ -36,23 +36,29 @@ struct FloatLayout {
 
 constexpr std::string_view kAllOnesExponent = "infinity or NaN";
 
+// The word for an exponent field 0 that is no plain exponent.
+constexpr std::string_view zero_exponent_word(const BinaryFormat& f) {
+  if (f.specials == Specials::Vax) return "zero or reserved";
+  if (!f.subnormals) return "";
+  if (f.explicit_integer_bit) return "zero or denormal";
+  return f.specials == Specials::Fnuz ? "zero, subnormal or NaN" : "zero or subnormal";
+}
+
 // The layout of a floating type mode (its format lives in `mode`); none
 // for the integer types.
 std::optional<FloatLayout> float_layout(const TypeMode& mode) {
   if (mode.is_integer()) return std::nullopt;
-  const bool extended = *mode.format == kExtendedFormat;
-  return FloatLayout{*mode.format, mode.bytes, mode.rules == TextRules::Dialog,
-                     extended ? "zero or denormal" : "zero or subnormal"};
+  return FloatLayout{*mode.format, mode.rules == TextRules::Dialog, zero_exponent_word(*mode.format)};
 }
 
 // The layout of the widest format, for the capacity checks below.
-constexpr FloatLayout kBinary128Layout{kBinary128Format, 16, false, "zero or subnormal"};
-constexpr FloatLayout kExtendedLayout{kExtendedFormat, 10, true, "zero or denormal"};
+constexpr FloatLayout kBinary128Layout{kBinary128Format, false, "zero or subnormal"};
+constexpr FloatLayout kExtendedLayout{kExtendedFormat, true, "zero or denormal"};
 
 constexpr uint128 low_bits(int count) { return count >= 128 ? ~uint128{0} : (uint128{1} << count) - 1; }
 
 WideFields raw_fields(const ValueStore& store, const FloatLayout& f) {
-  return unpack_wide(read_wide(store, f.bytes), f.format);
+  return unpack_wide(read_encoding(store, f.format), f.format);
 }
 
 /* The classes by their fields.  With the integer bit implied (Float,
@@ -69,13 +75,36 @@ WideFields raw_fields(const ValueStore& store, const FloatLayout& f) {
                       signalling NaN
 
    E4M3FN's all-ones field holds normal values but for the all-ones
-   fraction, its one NaN. */
+   fraction, its one NaN (E8M0's field ff only that NaN); FNUZ's 80 is its
+   NaN; the FP6 and FP4 formats have no specials.  IBM's fraction 0 is a
+   zero whatever the exponent, a leading hex digit 0 unnormalized; VAX's
+   exponent 0 is a zero (a dirty one with a nonzero fraction) or, with
+   the sign set, a reserved operand. */
 EncodingClass classify(const WideFields& r, const FloatLayout& f) {
+  const BinaryFormat& format = f.format;
+  if (format.radix_bits != 1) {
+    if (r.significand == 0) return EncodingClass::Zero;
+    return r.significand >> (format.precision - format.radix_bits) == 0 ? EncodingClass::Unnormalized
+                                                                         : EncodingClass::Normal;
+  }
   const uint128 fraction = r.significand & low_bits(f.fraction_bits());
+  switch (format.specials) {
+    case Specials::Ieee: break;
+    case Specials::NanOnly:
+      if (r.exponent == f.max_field() && fraction == low_bits(f.fraction_bits())) return EncodingClass::NaN;
+      break;
+    case Specials::Fnuz:
+      if (r.sign && r.exponent == 0 && fraction == 0) return EncodingClass::NaN;
+      break;
+    case Specials::Finite: break;
+    case Specials::Vax:
+      if (r.exponent != 0) return EncodingClass::Normal;
+      if (r.sign) return EncodingClass::ReservedOperand;
+      return fraction == 0 ? EncodingClass::Zero : EncodingClass::DirtyZero;
+  }
+  if (!format.subnormals) return EncodingClass::Normal;  // E8M0
   const bool integer_bit = f.explicit_integer_bit() ? (r.significand >> f.fraction_bits()) != 0 : r.exponent != 0;
-  if (r.exponent == f.max_field() && f.nan_only())
-    return fraction == low_bits(f.fraction_bits()) ? EncodingClass::NaN : EncodingClass::Normal;
-  if (r.exponent == f.max_field()) {
+  if (r.exponent == f.max_field() && format.specials == Specials::Ieee) {
     if (!integer_bit) return fraction == 0 ? EncodingClass::PseudoInfinity : EncodingClass::PseudoNaN;
     if (fraction == 0) return EncodingClass::Infinity;
     return (fraction >> (f.fraction_bits() - 1)) != 0 ? EncodingClass::QuietNaN : EncodingClass::SignallingNaN;
@@ -92,14 +121,14 @@ EncodingClass classify(const WideFields& r, const FloatLayout& f) {
 // An integer type's value: its n bytes, two's complement when signed.
 struct IntegerValue {
   bool negative;
-  std::uint64_t magnitude;
+  uint128 magnitude;
 };
 
 IntegerValue integer_value(const ValueStore& store, const TypeMode& info) {
   const int bits = 8 * info.bytes;
-  const std::uint64_t raw = read_le(store, info.bytes);
+  const uint128 raw = read_wide(store, info.bytes);
   if (!info.is_signed || (raw >> (bits - 1) & 1) == 0) return {false, raw};
-  const std::uint64_t magnitude = (bits == 64 ? 0 : std::uint64_t{1} << bits) - raw;  // modulo 2^64 for 64 bits
+  const uint128 magnitude = (bits == 128 ? 0 : uint128{1} << bits) - raw;  // modulo 2^128 for 128 bits
   return {true, magnitude};
 }
 
@@ -110,8 +139,7 @@ std::optional<WideValue> value_of(const ValueStore& store, const TypeMode& mode)
     const IntegerValue v = integer_value(store, mode);
     return WideValue{v.negative, v.magnitude == 0 ? ValueClass::Zero : ValueClass::Finite, v.magnitude, 0};
   }
-  const std::optional<FloatLayout> f = float_layout(mode);
-  return decode_wide(raw_fields(store, *f), f->format);
+  return read_value(store, *mode.format);
 }
 
 void put_hex(FieldText& out, uint128 value, int digits) {
@@ -216,88 +244,58 @@ BigInt big_integer_of(uint128 m, int e) {
 
 // --- neighbours ---------------------------------------------------------------
 
-/* A non-NaN value of a floating type by its place among the canonical
-   encodings: the sign and the rank of the magnitude, which is the encoding
-   with the sign bit cleared and the 80-bit integer bit dropped,
-   exponent field x 2^fraction_bits + fraction.  Ranks 0, 1, 2, ... are
-   zero, the smallest subnormal and upwards through every finite value, and
-   the rank after the largest finite value is infinity's (binary128's
-   ranks take 127 bits).  E4M3FN's last rank is its largest finite value,
-   448, since the rank after it is its NaN. */
-struct Rank {
-  bool negative;
-  uint128 magnitude;
-};
-
-uint128 top_rank(const FloatLayout& f) {
-  const uint128 infinity = uint128{f.max_field()} << f.fraction_bits();
-  return f.nan_only() ? infinity + low_bits(f.fraction_bits()) - 1 : infinity;
-}
-
-std::optional<Rank> rank_of(const WideValue& v, const FloatLayout& f) {
-  switch (v.kind) {
-    case ValueClass::NaN: return std::nullopt;
-    case ValueClass::Zero: return Rank{v.negative, 0};
-    case ValueClass::Infinity: return Rank{v.negative, top_rank(f)};
-    case ValueClass::Finite: break;
-  }
-  // Move the leading bit to the integer bit's place, but not below the
-  // quantum: what stays below it is a subnormal (denormal).  An unnormal's
-  // or pseudo-denormal's value is representable, so nothing is lost.
-  const int lead = bit_length(v.significand) - 1;
-  const int shift = std::min(f.fraction_bits() - lead, v.exponent - f.quantum());
-  const uint128 significand = shift >= 0 ? v.significand << shift : v.significand >> -shift;
-  const int exponent = v.exponent - shift;
-  const bool normal = (significand >> f.fraction_bits()) != 0;
-  const uint128 field = normal ? static_cast<uint128>(exponent - f.quantum() + 1) : 0;
-  return Rank{v.negative, field << f.fraction_bits() | (significand & low_bits(f.fraction_bits()))};
-}
-
-// Whether an encoding without its sign bit is the rank of its value (or,
-// above the top rank, a NaN): every encoding is canonical.
-constexpr bool bits_are_ranks(const FloatLayout& f) {
-  return !f.explicit_integer_bit() && (f.format.specials == Specials::Ieee || f.format.specials == Specials::NanOnly);
-}
-
-// IEEE 754 nextUp on ranks; a step down is a step up of the negated value.
-std::optional<Rank> step(Rank r, StepDirection direction, const FloatLayout& f) {
+// IEEE 754 nextUp on ranks (format_ranks.h); a step down is a step up of
+// the negated value.  A rank that is not exact (a value between two
+// canonical ones) steps to the one above or the one below it.  -0 steps up
+// to the least positive value; the least negative one steps up to -0, or
+// to +0 where the format has no -0; an unsigned format (E8M0) steps down
+// from its least value to nothing.
+std::optional<Rank> step(RankOf of, StepDirection direction, const BinaryFormat& f) {
   const bool down = direction == StepDirection::Down;
+  const uint128 top = infinity_rank(f).value_or(largest_finite_rank(f));
+  Rank r = of.rank;
+  if (!f.sign_bit) {
+    if (down) {
+      if (r.magnitude == 0) return std::nullopt;
+      if (of.exact) --r.magnitude;
+    } else {
+      if (r.magnitude == top) return std::nullopt;
+      ++r.magnitude;
+    }
+    return r;
+  }
   r.negative ^= down;
   if (!r.negative) {
-    if (r.magnitude == top_rank(f)) return std::nullopt;
+    if (r.magnitude == top) return std::nullopt;
     ++r.magnitude;
+  } else if (!of.exact) {
+    // between magnitudes m and m + 1 on the negative side: up is -m
   } else if (r.magnitude == 0) {
-    r = {false, 1};  // -0 steps up to the smallest subnormal
+    r = {false, 1};  // -0 steps up to the least positive value
   } else {
-    --r.magnitude;  // the smallest negative subnormal steps up to -0
+    --r.magnitude;  // the least negative value steps up to -0
   }
   r.negative ^= down;
+  if (r.magnitude == 0 && !f.has_negative_zero()) r.negative = false;
   return r;
-}
-
-void write_rank(ValueStore& store, const Rank& r, const FloatLayout& f) {
-  const auto field = static_cast<std::uint32_t>(r.magnitude >> f.fraction_bits());
-  uint128 significand = r.magnitude & low_bits(f.fraction_bits());
-  if (f.explicit_integer_bit() && field != 0) significand |= uint128{1} << f.fraction_bits();
-  write_wide(store, f.bytes, pack_wide({r.negative, field, significand}, f.format));
 }
 
 // An integer type's neighbour: Short and Long wrap around modulo 2^(8 n),
 // the others stop at the ends of their range.
 std::optional<ValueStore> integer_neighbour(const ValueStore& store, const TypeMode& info, StepDirection direction) {
   const int bits = 8 * info.bytes;
-  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-  const std::uint64_t raw = read_le(store, info.bytes);
+  const uint128 mask = low_bits(bits);
+  const uint128 raw = read_wide(store, info.bytes);
   const bool up = direction == StepDirection::Up;
   if (info.rules == TextRules::Ieee) {
     // The pattern of the largest value (signed 0111..1, unsigned 1111..1)
     // and of the smallest (signed 1000..0, unsigned 0).
-    const std::uint64_t largest = info.is_signed ? mask >> 1 : mask;
-    const std::uint64_t smallest = info.is_signed ? (mask >> 1) + 1 : 0;
+    const uint128 largest = info.is_signed ? mask >> 1 : mask;
+    const uint128 smallest = info.is_signed ? (mask >> 1) + 1 : 0;
     if (raw == (up ? largest : smallest)) return std::nullopt;
   }
   ValueStore next = store;
-  write_le(next, info.bytes, (raw + (up ? 1 : mask)) & mask);
+  write_wide(next, info.bytes, (raw + (up ? 1 : mask)) & mask);
   return next;
 }
 
@@ -317,20 +315,22 @@ std::optional<EncodingAnatomy> encoding_anatomy(const ValueStore& store, const T
   const FloatLayout f = *float_layout(mode);
   const WideFields r = raw_fields(store, f);
   const EncodingClass encoding_class = classify(r, f);
+  const BinaryFormat& format = f.format;
   const EncodingClassInfo& class_info = encoding_class_info(encoding_class);
   EncodingAnatomy anatomy{encoding_class, class_info.name, class_info.note, r.sign, {}};
-  const uint128 quiet_bit = uint128{1} << (f.fraction_bits() - 1);
   if (f.dialog_type && encoding_class == EncodingClass::QuietNaN && r.sign &&
-      (r.significand & low_bits(f.fraction_bits())) == quiet_bit)
+      (r.significand & low_bits(f.fraction_bits())) == uint128{1} << (f.fraction_bits() - 1))
     anatomy.note = kIndefiniteNote;
 
   EncodingFields fields{r.exponent, r.significand, (f.exponent_bits() + 3) / 4, (f.significand_bits() + 3) / 4, {}, {}};
-  if (r.exponent == 0)
+  if (r.exponent == 0 && !f.zero_exponent.empty())
     fields.reserved_exponent = f.zero_exponent;
-  else if (r.exponent == f.max_field() && !f.nan_only())
+  else if (r.exponent == f.max_field() && format.specials == Specials::Ieee)
     fields.reserved_exponent = kAllOnesExponent;
+  else if (r.exponent == f.max_field() && f.nan_only() && format.precision == 1)
+    fields.reserved_exponent = "NaN";  // E8M0's ff holds no finite value
   else
-    fields.unbiased_exponent = static_cast<int>(r.exponent) - f.bias();
+    fields.unbiased_exponent = static_cast<int>(r.exponent) - format.stated_bias();
   anatomy.fields = fields;
   return anatomy;
 }
@@ -355,7 +355,7 @@ FieldText significand_text(const EncodingFields& fields) {
 
 std::optional<std::string_view> exact_decimal(const ValueStore& store, const TypeMode& mode, ExactDecimalBuffer& buffer) {
   const std::optional<WideValue> v = value_of(store, mode);
-  if (!v || v->kind == ValueClass::Infinity || v->kind == ValueClass::NaN) return std::nullopt;
+  if (!v || (v->kind != ValueClass::Zero && v->kind != ValueClass::Finite)) return std::nullopt;
   char* const begin = buffer.data();
   char* const end = begin + buffer.size();
   char* p = begin;
@@ -380,68 +380,22 @@ std::optional<std::string_view> exact_decimal(const ValueStore& store, const Typ
 
 std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
   if (mode.is_integer()) return integer_neighbour(store, mode, direction);
-  const FloatLayout f = *float_layout(mode);
-  const std::optional<Rank> rank = rank_of(*value_of(store, mode), f);
+  const BinaryFormat& f = *mode.format;
+  const std::optional<RankOf> rank = rank_of(*value_of(store, mode), f);
   if (!rank) return std::nullopt;
   const std::optional<Rank> stepped = step(*rank, direction, f);
   if (!stepped) return std::nullopt;
   ValueStore next = store;
-  write_rank(next, *stepped, f);
+  write_encoding(next, f, pack_wide(fields_of_rank(*stepped, f), f));
   return next;
 }
+
+WideValue stored_value(const ValueStore& store, const TypeMode& mode) { return *value_of(store, mode); }
 
 std::optional<FieldText> neighbour_hex_text(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
   const std::optional<ValueStore> next = neighbour(store, mode, direction);
   if (!next) return std::nullopt;
-  return format_reversed(*next, mode.bytes);
-}
-
-
-WideValue stored_value(const ValueStore& store, const TypeMode& mode) { return *value_of(store, mode); }
-
-/* The keys are the ranks moved up by the rank of the largest value, so
-   that the most negative value has key 0.  Where the integer bit is
-   implied and every encoding under the all-ones exponent field but the
-   NaNs is a value (the IEEE formats, E4M3FN), the rank of a value is its
-   encoding without the sign bit, so the key comes from the bits alone, as
-   an integer's does; the 80-bit format goes through the value its bits
-   denote, which gives the unnormals and pseudo-denormals their canonical
-   rank. */
-std::optional<KeyBits> key_bits(const TypeMode& mode) {
-  const int width = 8 * mode.bytes;
-  if (mode.is_integer())
-    return KeyBits{mode.is_signed ? KeyBits::Rule::TwosComplement : KeyBits::Rule::Unsigned, width, 0};
-  const FloatLayout f = *float_layout(mode);
-  if (!bits_are_ranks(f)) return std::nullopt;
-  return KeyBits{KeyBits::Rule::SignMagnitude, encoding_bits(f.format), top_rank(f)};
-}
-
-std::optional<uint128> order_key(const ValueStore& store, const TypeMode& mode) {
-  const uint128 bits = read_wide(store, mode.bytes);
-  if (const std::optional<KeyBits> k = key_bits(mode)) return key_of_bits(bits, *k);
-  const FloatLayout f = *float_layout(mode);
-  const std::optional<Rank> rank = rank_of(decode_wide(unpack_wide(bits, f.format), f.format), f);
-  if (!rank) return std::nullopt;
-  const uint128 top = top_rank(f);
-  return rank->negative ? top - rank->magnitude : top + rank->magnitude;
-}
-
-uint128 largest_order_key(const TypeMode& mode) {
-  if (mode.is_integer()) return low_bits(8 * mode.bytes);
-  return 2 * top_rank(*float_layout(mode));
-}
-
-ValueStore store_of_order_key(uint128 key, const TypeMode& mode) {
-  ValueStore store;
-  if (mode.is_integer()) {
-    const int width = 8 * mode.bytes;
-    write_wide(store, mode.bytes, mode.is_signed ? key ^ uint128{1} << (width - 1) : key);
-    return store;
-  }
-  const FloatLayout f = *float_layout(mode);
-  const uint128 top = top_rank(f);
-  write_rank(store, key >= top ? Rank{false, key - top} : Rank{true, top - key}, f);
-  return store;
+  return format_significance_order(*next, mode.bytes, mode.byte_order());
 }
 
 }  // namespace quorvex

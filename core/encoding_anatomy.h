@@ -37,7 +37,9 @@ namespace quorvex {
 // The integer types hold integers; Float, Double and the IEEE formats of
 // quorvex-cli (binary16, bfloat16, E5M2, binary128) the IEEE 754 classes;
 // the 80-bit format adds the encodings its explicit integer bit makes
-// possible, and E4M3FN, with no infinities, has one plain NaN.
+// possible; E4M3FN, the FNUZ formats and E8M0, with no infinities, have
+// one plain NaN; IBM's fractions may be unnormalized, and VAX has dirty
+// zeros and reserved operands.
 enum class EncodingClass {
   Integer,
   Zero,
@@ -52,7 +54,11 @@ enum class EncodingClass {
   QuietNaN,        // top fraction bit set (80-bit: bit 62, with the integer bit)
   SignallingNaN,   // top fraction bit clear, fraction nonzero (80-bit: integer bit set)
   PseudoNaN,       // 80-bit: exponent all ones, integer bit clear, fraction nonzero
-  NaN,             // E4M3FN: its one NaN, S.1111.111 (it has no quiet or signalling kinds)
+  NaN,             // E4M3FN: its one NaN, S.1111.111 (it has no quiet or signalling kinds);
+                   // FNUZ: 1.0000.000; E8M0: ff
+  Unnormalized,    // IBM: a nonzero fraction whose leading hex digit is 0
+  DirtyZero,       // VAX: exponent 0, sign 0, fraction nonzero (a zero)
+  ReservedOperand, // VAX: exponent 0, sign 1 (no value; the VAX traps on it)
 };
 
 struct EncodingClassInfo {
@@ -65,7 +71,7 @@ struct EncodingClassInfo {
 // accepted as operands.
 inline constexpr std::string_view kInvalidOperandNote = "the 387 and later raise invalid-operation";
 
-inline constexpr std::array<EncodingClassInfo, 14> kEncodingClasses{{
+inline constexpr std::array<EncodingClassInfo, 17> kEncodingClasses{{
     {EncodingClass::Integer,        "integer",         ""},
     {EncodingClass::Zero,           "zero",            ""},
     {EncodingClass::Subnormal,      "subnormal",       ""},
@@ -80,6 +86,9 @@ inline constexpr std::array<EncodingClassInfo, 14> kEncodingClasses{{
     {EncodingClass::SignallingNaN,  "signalling NaN",  ""},
     {EncodingClass::PseudoNaN,      "pseudo-NaN",      kInvalidOperandNote},
     {EncodingClass::NaN,            "NaN",             ""},
+    {EncodingClass::Unnormalized,   "unnormalized",    ""},
+    {EncodingClass::DirtyZero,      "dirty zero",      ""},
+    {EncodingClass::ReservedOperand, "reserved operand", ""},
 }};
 
 // The note of the default NaN that invalid operations produce: the quiet
@@ -98,11 +107,14 @@ struct EncodingFields {
   int exponent_digits;        // lower-case hex digits they are shown with:
   int significand_digits;     //   Float 2 and 6, Double 3 and 13, 80-bit 4 and 16,
                               //   (exponent bits + 3) / 4 and (stored bits + 3) / 4 for all
-  // The exponent field minus the bias; none for the two reserved field
-  // values, which reserved_exponent names instead: "zero or subnormal"
-  // (80-bit "zero or denormal") for 0, "infinity or NaN" for all ones
-  // (E4M3FN's all-ones field holds finite values and its NaN, and is
-  // shown with its unbiased value, 8).
+  // The exponent field minus the bias as the format states it (IBM's 64,
+  // VAX's 128 and 1024: "41 (1)" for IBM's 1.0); none for the reserved
+  // field values, which reserved_exponent names instead: "zero or
+  // subnormal" (80-bit "zero or denormal", FNUZ "zero, subnormal or NaN",
+  // VAX "zero or reserved") for 0, "infinity or NaN" for all ones (E4M3FN's
+  // all-ones field holds finite values and its NaN, and is shown with its
+  // unbiased value, 8; E8M0's ff, only its NaN, is "NaN").  E8M0's and
+  // IBM's field 0 is a plain exponent.
   std::optional<int> unbiased_exponent;
   std::string_view reserved_exponent;
 };
@@ -136,7 +148,7 @@ using ExactDecimalBuffer = std::array<char, kMaxExactDecimal>;
 // "." and every fraction digit; no exponent and no trailing zeros.  "-0"
 // for a zero with the sign bit set; pseudo-denormals, unnormals and
 // pseudo-zeros give the value their bits denote.  None for infinities and
-// the NaN classes.
+// the NaN classes and reserved operands.
 //   Short ff ff -> "-1";  Float 3f 80 00 01 -> "1.00000011920928955078125";
 //   Double 80 00 00 00 00 00 00 00 -> "-0";  Double 43 30 00 00 00 00 00 00 -> "4503599627370496"
 std::optional<std::string_view> exact_decimal(const ValueStore& store, const TypeMode& mode,
@@ -152,68 +164,22 @@ enum class StepDirection { Up, Down };
 // Floats step as IEEE 754 nextUp and nextDown: +0 and -0 both step to the
 // smallest subnormal of either sign, the largest finite value steps up to
 // infinity, the smallest negative subnormal steps up to -0, an infinity
-// steps inward.  Pseudo-denormals, unnormals and pseudo-zeros step from the
-// value they denote.  None for the NaN classes, pseudo-infinity, pseudo-NaN
-// and the outward step of an infinity.  E4M3FN, with no infinities, has
-// none above its largest finite value 448 and none below -448.
+// steps inward.  Pseudo-denormals, unnormals and pseudo-zeros (IBM's
+// unnormalized fractions, VAX's dirty zeros) step from the value they
+// denote.  Formats without -0 step from the least negative value to +0;
+// E8M0 has nothing below its least value.  None for the NaN classes, pseudo-infinity, pseudo-NaN
+// and the outward step of an infinity (and VAX's reserved operands).  E4M3FN,
+// with no infinities, has none above its largest finite value 448 and none
+// below -448; likewise every format without infinities.
 std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction);
 
-// The order of a type's values: each value that is not a NaN has a key,
-// its place among the values of the type counted from the most negative
-// one, so that keys compare as the values do and consecutive values have
-// consecutive keys.  For the floating types it is the rank of the value
-// among the canonical encodings, signed, plus the rank of infinity (E4M3FN:
-// of 448): +0 and -0 share the key of zero, the smallest subnormals lie one
-// either side of it, an unnormal has its value's key.  An integer's key is
-// its value plus 2^(bits - 1) when signed, its value when unsigned.
-//   Double: -inf 0, -0 and +0 0x7ff0000000000000, 1.0 0xbfe0000000000000,
-//           +inf 0xffe0000000000000;  Short -32768 0, 0 0x8000, 32767 0xffff
-// None for a NaN (and the x87 pseudo-infinities and pseudo-NaNs, which the
-// 387 reads as NaNs).
-std::optional<uint128> order_key(const ValueStore& store, const TypeMode& mode);
-// Where a type's keys follow from the bits of its encodings alone (the
-// integers, the IEEE formats, E4M3FN; not the 80-bit format, whose
-// unnormals take their value's key): how, for the encoding as one number,
-// its sign bit on top.
-//   Double: SignMagnitude, width 64, top 0x7ff0000000000000 (+inf), so
-//   1.0 (0x3ff0000000000000) has the key 0xbfe0000000000000 and every
-//   magnitude above top is a NaN.  Short: TwosComplement, width 16.
-struct KeyBits {
-  enum class Rule { Unsigned, TwosComplement, SignMagnitude };
-  Rule rule;
-  int width;    // the encoding's bits
-  uint128 top;  // SignMagnitude: the magnitude of the largest value, which is the key of zero
-};
-std::optional<KeyBits> key_bits(const TypeMode& mode);
-
-// The key of an encoding by its type's KeyBits, in a word that holds
-// `width` bits (std::uint64_t up to 8 bytes, for scans); none for a NaN.
-template <class Word>
-constexpr std::optional<Word> key_of_bits(Word bits, const KeyBits& k) {
-  const Word sign = Word{1} << (k.width - 1);
-  switch (k.rule) {
-    case KeyBits::Rule::Unsigned: return bits;
-    case KeyBits::Rule::TwosComplement: return bits ^ sign;
-    case KeyBits::Rule::SignMagnitude: break;
-  }
-  const Word magnitude = bits & (sign - 1);
-  const auto top = static_cast<Word>(k.top);
-  if (magnitude > top) return std::nullopt;
-  return (bits & sign) != 0 ? top - magnitude : top + magnitude;
-}
-
-// The key of the type's largest value (+inf, or its largest finite value).
-uint128 largest_order_key(const TypeMode& mode);
-// The canonical encoding of the value with that key (0 to
-// largest_order_key), in bytes 0 to n-1 of a store otherwise zero; the key
-// of zero gives +0.
-ValueStore store_of_order_key(uint128 key, const TypeMode& mode);
-
 // The value the bits denote (integers with exponent 0): a Finite one is
-// significand x 2^exponent exactly; the NaN classes are NaN.
+// significand x 2^exponent exactly; the NaN classes are NaN, a VAX
+// reserved operand Reserved.
 WideValue stored_value(const ValueStore& store, const TypeMode& mode);
 
-// The neighbour's Hex text, as the Hex field writes it:
+// The neighbour's Hex text, as the Hex field writes it (most significant
+// byte first, whatever the memory order):
 //   Double 7f ef ff ff ff ff ff ff, Up -> "7f f0 00 00 00 00 00 00"
 std::optional<FieldText> neighbour_hex_text(const ValueStore& store, const TypeMode& mode,
                                             StepDirection direction);

@@ -126,8 +126,12 @@ void append_hex_float(FieldText& out, const WideValue& v, const BinaryFormat& f)
     out.append("0x0p+0");
     return;
   }
+  // Formats whose values are all Doubles are written as %a writes those;
+  // IBM's and VAX's in the same radix-2 form, as %a or %Qa.
+  const bool doubles = f.precision <= 53 && f.subnormal_quantum() >= kDoubleFormat.subnormal_quantum() &&
+                       f.max_exponent <= kDoubleFormat.max_exponent;
   const HexLayout& layout =
-      f.precision <= 53 ? kDoubleHex : (f.explicit_integer_bit ? kExtendedHex : kBinary128Hex);
+      doubles ? kDoubleHex : (f.explicit_integer_bit && f.radix_bits == 1 ? kExtendedHex : kBinary128Hex);
   append_hex(out, v.significand, v.exponent, layout);
 }
 

@@ -28,9 +28,9 @@ void append_zero_repr(FieldText& out, bool negative);
 
 // Appends the hexadecimal float of a Zero or Finite value of format f
 // (other kinds append nothing), with "-" for a negative one:
-//  - every format of at most 53 bits of precision (Float, Double, binary16,
-//    bfloat16, FP8) as glibc's printf("%a") of the value widened to a
-//    Double: "0x1.<up to 13 hex digits, trailing zeros dropped>p<exp>",
+//  - every format whose values are all Doubles (Float, Double, binary16,
+//    bfloat16, FP8, FP6, FP4, IBM32, VAX F) as glibc's printf("%a") of the
+//    value widened to a Double: "0x1.<up to 13 hex digits, trailing zeros dropped>p<exp>",
 //    no point when the fraction is zero ("0x1p+0"), a Double subnormal as
 //    "0x0.<digits>p-1022" ("0x0.0000000000001p-1022"), zero "0x0p+0";
 //  - kExtendedFormat as glibc's printf("%La") of a long double: the first
@@ -40,8 +40,10 @@ void append_zero_repr(FieldText& out, bool negative);
 //    "0xa.df85458a2bb4a9bp-2" for e); a denormal the same way at the
 //    exponent -16385 ("0x0.000000000000001p-16385", "0x7.fffffffffffffffp-16385",
 //    "0x0.8p-16385"), zero "0x0p+0";
-//  - kBinary128Format as libquadmath's quadmath_snprintf("%Qa"): "0x1.<up
-//    to 28 hex digits>p<exp>", a subnormal "0x0.<digits>p-16382".
+//  - kBinary128Format, and every other format (IBM64, VAX D and G), as
+//    libquadmath's quadmath_snprintf("%Qa") of the value widened to a
+//    binary128: "0x1.<up to 28 hex digits>p<exp>", a subnormal
+//    "0x0.<digits>p-16382".
 // The exponent is always signed and in decimal.
 void append_hex_float(FieldText& out, const WideValue& v, const BinaryFormat& f);
 

@@ -110,6 +110,24 @@ FieldText format_reversed(const ValueStore& store, int n) {
   return out;
 }
 
+void append_significance_order(FieldText& out, const ValueStore& store, int n, ByteOrder order) {
+  if (order == ByteOrder::LittleEndian) {
+    append_reversed(out, store, n);
+    return;
+  }
+  ValueStore by_significance;
+  n = clamp_bytes(n);
+  for (int i = 0; i < n; ++i)
+    by_significance.bytes[static_cast<std::size_t>(byte_significance(order, i, n))] = store.bytes[static_cast<std::size_t>(i)];
+  append_reversed(out, by_significance, n);
+}
+
+FieldText format_significance_order(const ValueStore& store, int n, ByteOrder order) {
+  FieldText out;
+  append_significance_order(out, store, n, order);
+  return out;
+}
+
 bool validate_hex_text(std::string_view text, int n) { return read_groups(text, nullptr, 0) == n; }
 
 bool parse_memory_order(std::string_view text, int n, ValueStore& store) {
@@ -123,6 +141,16 @@ bool parse_reversed(std::string_view text, int n, ValueStore& store) {
   StoreBytes values;
   if (!read_exactly(text, n, values)) return false;
   for (int i = 0; i < n; ++i) store.bytes[static_cast<std::size_t>(n - 1 - i)] = values[static_cast<std::size_t>(i)];
+  return true;
+}
+
+bool parse_significance_order(std::string_view text, int n, ByteOrder order, ValueStore& store) {
+  if (order == ByteOrder::LittleEndian) return parse_reversed(text, n, store);
+  StoreBytes values;
+  if (!read_exactly(text, n, values)) return false;
+  // values[0] is the most significant byte.
+  for (int i = 0; i < n; ++i)
+    store.bytes[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(n - 1 - byte_significance(order, i, n))];
   return true;
 }
 

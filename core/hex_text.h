@@ -13,6 +13,7 @@
 
 #include <string_view>
 
+#include "byte_order.h"
 #include "field_text.h"
 #include "value_store.h"
 
@@ -24,6 +25,12 @@ FieldText format_reversed(const ValueStore& store, int n);
 void append_memory_order(FieldText& out, const ValueStore& store, int n);
 void append_reversed(FieldText& out, const ValueStore& store, int n);
 
+// The Hex field's text of a memory image in any byte order: its bytes by
+// significance, most significant first (for LittleEndian what
+// format_reversed writes): VAX F's image 80 40 00 00 is "40 80 00 00".
+FieldText format_significance_order(const ValueStore& store, int n, ByteOrder order);
+void append_significance_order(FieldText& out, const ValueStore& store, int n, ByteOrder order);
+
 bool validate_hex_text(std::string_view text, int n);
 
 // The check and the parse in one pass: for a text that validate_hex_text
@@ -32,5 +39,7 @@ bool validate_hex_text(std::string_view text, int n);
 // is unchanged.
 bool parse_memory_order(std::string_view text, int n, ValueStore& store);
 bool parse_reversed(std::string_view text, int n, ValueStore& store);
+// The same for a Hex text of a memory image in `order`.
+bool parse_significance_order(std::string_view text, int n, ByteOrder order, ValueStore& store);
 
 }  // namespace quorvex

@@ -18,8 +18,12 @@ namespace quorvex {
 // them, for the floating type modes: Float, Double, Long Double (only
 // zero, denormal and normal encodings: the pseudo-denormals, unnormals,
 // pseudo-zeros, pseudo-infinities and pseudo-NaNs have none) and every
-// Ieee float type (zero, subnormal and normal encodings).  None for the
-// integer types, infinities and NaNs.
+// Ieee float type (zero, subnormal and normal encodings; IBM's
+// unnormalized fractions and VAX's dirty zeros give the texts of their
+// value, which read back to its canonical encoding, but an unnormalized
+// fraction below the least normalized value has no shortest text, its hex
+// float being its exact value).  None for the
+// integer types, infinities, NaNs and reserved operands.
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode);  // append_repr's layout
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode);  // append_hex_float's
 

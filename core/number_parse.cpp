@@ -74,16 +74,30 @@ bool decimal_fast(bool negative, uint128 digits, int e, bool truncated, const Bi
   return decimal_bracket(negative, digits, e, truncated, f, out, exact);
 }
 
-// The next value above a Zero or Finite rounded result (as round_wide
-// gives them: significand x 2^exponent at its quantum), and the midpoint
-// between the two as odd x 2^exponent.
-struct Midpoint {
+// The rounding boundary above a Zero or Finite rounded result (as
+// round_wide gives them), between it and the next value above, as odd x
+// 2^exponent, and whether a text exactly there goes up.  Between two values
+// it is their midpoint, a tie going to the even encoding; above a zero, the
+// midpoint to the least subnormal (IBM: to its least normalized value),
+// where the zero wins, or VAX's, below which the unbounded rounding falls
+// under its least normal value (a tie there rounds up to that value).
+struct Boundary {
   uint128 odd;
   int exponent;
+  bool tie_up;
 };
-Midpoint midpoint_above(const WideValue& v, const BinaryFormat& f) {
-  if (v.kind == ValueClass::Zero) return {1, f.subnormal_quantum() - 1};
-  return {v.significand << 1 | 1, v.exponent - 1};
+Boundary boundary_above(const WideValue& v, const BinaryFormat& f) {
+  if (v.kind == ValueClass::Zero) {
+    if (f.specials == Specials::Vax)
+      return {(uint128{1} << (f.precision + 1)) - 1, f.min_exponent - f.precision - 1, true};
+    if (!f.subnormals) return {1, f.min_exponent - 1, false};
+    return {1, f.subnormal_quantum() - 1, false};
+  }
+  // The significand at its quantum (IBM's carry may leave it a bit lower).
+  const int quantum = f.quantum_at(bit_length(v.significand) - 1 + v.exponent);
+  const uint128 m = quantum >= v.exponent ? v.significand >> (quantum - v.exponent) : v.significand << (v.exponent - quantum);
+  const bool odd = f.precision == 1 ? ((quantum + f.bias()) & 1) != 0 : (m & 1) != 0;
+  return {m << 1 | 1, quantum - 1, odd};
 }
 
 /* Compares the text's number (significant digits d1 d2 ... with point
@@ -94,7 +108,7 @@ Midpoint midpoint_above(const WideValue& v, const BinaryFormat& f) {
    G and Den stay within BigInt's capacity for every midpoint of the formats
    (the largest, 5^4966 x odd or 2^11564, for binary128's subnormals).
    Returns -1, 0 or 1. */
-int compare_with(const ScannedNumber& n, Midpoint m) {
+int compare_with(const ScannedNumber& n, Boundary m) {
   const int bits = bit_length(m.odd) + m.exponent;  // m in [2^(bits-1), 2^bits)
   int z = floor_log10_pow2(bits - 1) + 1;           // 10^(z-1) <= m
   BigInt g, den;
@@ -141,9 +155,8 @@ constexpr std::int64_t overflow_point(const BinaryFormat& f) { return floor_log1
 
 WideValue parse_decimal(const ScannedNumber& n, const BinaryFormat& f, bool& exact) {
   exact = false;
-  if (n.point <= zero_point(f)) return {n.negative, ValueClass::Zero, 0, 0};
-  if (n.point >= overflow_point(f))
-    return {n.negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+  if (n.point <= zero_point(f)) return below_range(n.negative, f);
+  if (n.point >= overflow_point(f)) return beyond_range(n.negative, f);
 
   // The first 38 significant digits, and whether any later one is nonzero;
   // 19 digits at a time in one 64-bit word, then into the 128-bit one.
@@ -182,10 +195,11 @@ WideValue parse_decimal(const ScannedNumber& n, const BinaryFormat& f, bool& exa
   const WideValue upper = decimal_exact(n.negative, digits + 1, e, false, f, unused);
   if (upper == v) return v;
   exact = false;
-  const int side = compare_with(n, midpoint_above(v, f));
+  const Boundary boundary = boundary_above(v, f);
+  const int side = compare_with(n, boundary);
   if (side < 0) return v;
   if (side > 0) return upper;
-  return (v.significand & 1) == 0 ? v : upper;  // a tie: to the even one
+  return boundary.tie_up ? upper : v;
 }
 
 WideValue parse_hex(const ScannedNumber& n, const BinaryFormat& f, bool& exact) {
@@ -208,10 +222,30 @@ WideValue parse_hex(const ScannedNumber& n, const BinaryFormat& f, bool& exact) 
   const std::int64_t q = 4 * (n.point - kept) + n.binary_exponent;
   const std::int64_t leading = q + bit_length(digits) - 1;
   exact = false;
-  if (leading < f.subnormal_quantum() - 2) return {n.negative, ValueClass::Zero, 0, 0};
-  if (leading > f.max_exponent + 1)
-    return {n.negative, f.specials == Specials::NanOnly ? ValueClass::NaN : ValueClass::Infinity, 0, 0};
+  if (leading < f.subnormal_quantum() - 2) return below_range(n.negative, f);
+  if (leading > f.max_exponent + 1) return beyond_range(n.negative, f);
   return round_wide(n.negative, digits, static_cast<int>(q), sticky, f, exact);
+}
+
+// What the format makes of a value it cannot hold as it is: FNUZ and VAX
+// have no -0 (a zero is +0), E8M0 no zero and no sign (its NaN); beyond the
+// largest finite value the FP6 and FP4 formats saturate, IBM and VAX
+// refuse.
+void settle(NumberParse& r, const ScannedNumber& n, const BinaryFormat& f) {
+  WideValue& v = r.value;
+  if (!f.has_zero() && (v.kind == ValueClass::Zero || v.negative) && v.kind != ValueClass::NaN) {
+    r.nan_for = v.negative && n.count != 0 ? NumberParse::NanFor::Negative : NumberParse::NanFor::Zero;
+    v = {false, ValueClass::NaN, 0, 0};
+    r.overflow = r.underflow = false;
+    return;
+  }
+  if (v.kind == ValueClass::Zero && !f.has_negative_zero()) v.negative = false;
+  if (v.kind == ValueClass::Infinity && !f.has_infinities()) {
+    if (f.refuses_overflow)
+      r.unheld = n.kind == ScannedNumber::Infinity ? NumberParse::Unheld::Infinity : NumberParse::Unheld::Range;
+    else
+      v = largest_finite(v.negative, f);
+  }
 }
 
 }  // namespace
@@ -223,12 +257,17 @@ NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
   switch (n.kind) {
     case ScannedNumber::None: r.exact = true; return r;
     case ScannedNumber::NaN:
-    case ScannedNumber::Infinity:
       r.special = true;
       r.exact = true;
-      r.value.negative = n.negative;
-      r.value.kind = n.kind == ScannedNumber::NaN || f.specials == Specials::NanOnly ? ValueClass::NaN
-                                                                                     : ValueClass::Infinity;
+      r.value = {n.negative, ValueClass::NaN, 0, 0};
+      if (!f.has_nans()) r.unheld = NumberParse::Unheld::NaN;
+      return r;
+    case ScannedNumber::Infinity:
+      r.special = true;
+      r.infinity = true;
+      r.exact = true;
+      r.value = f.has_infinities() ? WideValue{n.negative, ValueClass::Infinity, 0, 0} : beyond_range(n.negative, f);
+      settle(r, n, f);
       return r;
     case ScannedNumber::Decimal:
     case ScannedNumber::Hex: break;
@@ -236,11 +275,13 @@ NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
   if (n.count == 0) {
     r.value.negative = n.negative;
     r.exact = true;
+    settle(r, n, f);
     return r;
   }
   r.value = n.kind == ScannedNumber::Hex ? parse_hex(n, f, r.exact) : parse_decimal(n, f, r.exact);
   r.overflow = r.value.kind == ValueClass::Infinity || r.value.kind == ValueClass::NaN;
   r.underflow = r.value.kind == ValueClass::Zero;
+  settle(r, n, f);
   return r;
 }
 
@@ -270,20 +311,20 @@ IntegerParse parse_integer(std::string_view text, int bits, bool is_signed) {
     base = 16;
     p += 2;
   }
-  // The magnitude, saturated: past 2^64 it fits no type.
-  std::uint64_t magnitude = 0;
+  // The magnitude, saturated: past 2^128 it fits no type.
+  uint128 magnitude = 0;
   bool too_large = false;
   for (; p != end && (base == 16 ? is_hex_digit(static_cast<unsigned char>(*p)) : is_decimal_digit(static_cast<unsigned char>(*p)));
        ++p) {
     const auto d = static_cast<unsigned>(hex_digit_value(static_cast<unsigned char>(*p)));
-    if (magnitude > (~std::uint64_t{0} - d) / base) too_large = true;
+    if (magnitude > (~uint128{0} - d) / base) too_large = true;
     else magnitude = magnitude * base + d;
   }
   r.length = static_cast<std::size_t>(p - begin);
-  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  const uint128 mask = bits == 128 ? ~uint128{0} : (uint128{1} << bits) - 1;
   // The largest magnitude of the value's sign: 2^bits - 1 unsigned; 2^(bits-1) - 1
   // or 2^(bits-1) signed; 0 for a negative unsigned value.
-  const std::uint64_t limit = !is_signed ? (negative ? 0 : mask) : (mask >> 1) + (negative ? 1 : 0);
+  const uint128 limit = !is_signed ? (negative ? 0 : mask) : (mask >> 1) + (negative ? 1 : 0);
   if (too_large || magnitude > limit) {
     r.out_of_range = true;
     return r;

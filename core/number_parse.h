@@ -24,10 +24,18 @@ namespace quorvex {
 struct NumberParse {
   WideValue value;          // the text's value rounded to the format (+0 for no number)
   std::size_t length = 0;   // characters read: white space, sign, number; 0 for no number
-  bool overflow = false;    // a finite text gave Infinity (E4M3FN: its NaN)
+  bool overflow = false;    // a finite text gave Infinity (E4M3FN, FNUZ: their NaN; FP6, FP4:
+                            // the largest finite value of its sign)
   bool underflow = false;   // a nonzero finite text gave a zero
   bool exact = false;       // the value equals the text's exact value
   bool special = false;     // the text was inf, infinity or nan
+  bool infinity = false;    // the text was inf or infinity (where there is none: NaN or the largest value)
+  // A number E8M0 cannot hold, which gave its NaN: a zero, a negative value.
+  enum class NanFor : std::uint8_t { None, Zero, Negative } nan_for = NanFor::None;
+  // What the text names that the format cannot hold at all, so that it is
+  // refused: a value beyond IBM's and VAX's range, an infinity there, a
+  // NaN where there is none (FP6, FP4, IBM, VAX).
+  enum class Unheld : std::uint8_t { None, Range, Infinity, NaN } unheld = Unheld::None;
 };
 
 // Leading white space (space, \t \n \v \f \r), an optional sign, then
@@ -38,10 +46,12 @@ struct NumberParse {
 // NaN with the text's sign).  A "0x" with no hex digit after it reads as
 // the "0" alone, and an exponent mark without digits is not read, as in
 // strtod.  The value is the exact value of all the digits rounded to
-// nearest, ties to even, with gradual underflow; beyond the largest
-// finite value, rounded at the format's precision with an unbounded
-// exponent, Infinity (E4M3FN: NaN).  Any length of text, any exponent;
-// no heap.
+// nearest, ties to even, with gradual underflow (round_wide); beyond the
+// largest finite value, rounded at the format's precision with an
+// unbounded exponent, Infinity (E4M3FN, FNUZ: NaN; FP6, FP4: the largest
+// finite value; IBM, VAX: refused, see Unheld).  An infinity text gives
+// the same; FNUZ and VAX read -0 as +0, E8M0 zero and negative values as
+// its NaN.  Any length of text, any exponent; no heap.
 NumberParse parse_number(std::string_view text, const BinaryFormat& format);
 
 // The two steps behind a decimal text's value, for testing one against the
@@ -63,14 +73,14 @@ WideRounding decimal_to_wide_exact(bool negative, uint128 digits, int exponent10
                                    const BinaryFormat& format);
 
 struct IntegerParse {
-  std::uint64_t bits = 0;  // the value's two's-complement (or unsigned) pattern of `bits` bits
+  uint128 bits = 0;        // the value's two's-complement (or unsigned) pattern of `bits` bits
   std::size_t length = 0;  // characters read; 0 for no number
   bool out_of_range = false;  // the value does not fit the type (then bits is 0)
 };
 
 // Leading white space, an optional sign, then decimal digits or 0x / 0X and
 // hex digits (a "0x" without hex digits reads as the "0").  `bits` is 8,
-// 16, 32 or 64.  Signed types hold -2^(bits-1) to 2^(bits-1) - 1, unsigned
+// 16, 32, 64 or 128.  Signed types hold -2^(bits-1) to 2^(bits-1) - 1, unsigned
 // 0 to 2^bits - 1; "-0" is 0 for both, "-1" is out of range for unsigned.
 //   parse_integer("-128", 8, true) -> 0x80;  parse_integer("0xffff", 16, false) -> 0xffff
 IntegerParse parse_integer(std::string_view text, int bits, bool is_signed);

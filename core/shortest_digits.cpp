@@ -318,13 +318,68 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
   write_digits(t, count, d.chars.data());
 }
 
-// The run in 64-bit words, for points v4 - below, v4, v4 + 2 below 2^60
+/* The rounding interval of a value: [v4 - below, v4 + above] in units of
+   2^e2, its ends included where a text there rounds to the value.  For
+   the binary formats with subnormals v4 = 4M at E - 2 (M the canonical
+   significand at exponent E), below and above 2, or below 1 at the
+   bottom of a binade above the least normal one, both ends included for
+   an even M.  Without subnormals (VAX, E8M0) the least normal value is a
+   binade bottom too (the rounding is unbounded below, then settled), and
+   with a one-bit significand (E8M0) the even encoding is the even
+   exponent field.  IBM's hex binades: at the bottom of one (leading
+   digit 1, the rest 0) the gap below is 1/16 of the gap above, so the
+   units are 2^(E - 5): below 1, above 16; at its least normalized value
+   the lower end is half that value, where a tie goes to zero; and below
+   that value (unnormalized fractions at the least exponent, which no text
+   reads back to) the uniform grid of its least exponent. */
+struct Interval {
+  uint128 v4;
+  uint128 below, above;
+  int e2;
+  bool low_inclusive, high_inclusive;
+};
+
+// Whether interval_of takes its first branch, where the IEEE formats are.
+constexpr bool binary_with_subnormals(const BinaryFormat& f) {
+  return f.radix_bits == 1 && f.subnormals && f.precision > 1;
+}
+
+template <bool kGeneral>
+[[gnu::always_inline]] inline Interval interval_of(uint128 significand, int exponent, const BinaryFormat& f) {
+  const int quantum = f.subnormal_quantum();
+  if (!kGeneral) {
+    // The canonical significand and exponent of the value in format f.
+    const int top = exponent + bit_length(significand) - f.precision;
+    const int e = top > quantum ? top : quantum;
+    const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
+    const bool inclusive = (m & 1) == 0;
+    const bool narrow_below = m == wide_integer_bit(f) && e > quantum;
+    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
+  }
+  const int leading = exponent + bit_length(significand) - 1;
+  const int e = f.radix_bits != 1 && leading < f.min_exponent ? quantum : f.quantum_at(leading);
+  const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
+  const bool inclusive = f.precision == 1 ? ((e + f.bias()) & 1) == 0 : (m & 1) == 0;
+  if (f.radix_bits == 1) {
+    const bool narrow_below = m == wide_integer_bit(f) && (e > quantum || !f.subnormals);
+    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
+  }
+  if (leading < f.min_exponent || m != uint128{1} << (f.precision - f.radix_bits))
+    return {m << 2, 2, 2, e - 2, inclusive, inclusive};
+  const uint128 v = m << 5;  // at 2^(E - 5)
+  if (leading == f.min_exponent) return {v, v >> 1, 16, e - 5, false, inclusive};
+  return {v, 1, 16, e - 5, inclusive, inclusive};
+}
+
+// The run in 64-bit words, for points v4 - below, v4, v4 + above below 2^60
 // (every format of up to 58 bits): each point scaled by one product where
 // that is exact (down by at most 5^27, or up by 2^twos alone), else by the
 // fast step; false where that leaves a point unsettled.  The 8- and 16-bit
 // formats and Float take this path, without a call or a 128-bit division.
-bool narrow_run(std::uint64_t v4, std::uint64_t below, bool inclusive, const Scale& s, Run<std::uint64_t>& r) {
-  const std::uint64_t points[3] = {v4 - below, v4, v4 + 2};
+[[gnu::always_inline]] inline bool narrow_run(std::uint64_t v4, std::uint64_t below, std::uint64_t above,
+                                              bool low_inclusive, bool high_inclusive, const Scale& s,
+                                              Run<std::uint64_t>& r) {
+  const std::uint64_t points[3] = {v4 - below, v4, v4 + above};
   ScaledIn<std::uint64_t> out[3];
   const auto p5 = static_cast<std::uint64_t>(kPowersOfFive[static_cast<std::size_t>(s.fives < 27 ? s.fives : 27)]);
   if (s.twos <= 63 && s.fives <= 27 &&
@@ -343,8 +398,8 @@ bool narrow_run(std::uint64_t v4, std::uint64_t below, bool inclusive, const Sca
   }
   // (In arithmetic rather than branches: the parity of the significand is
   // a coin toss.)
-  r = {out[0].quotient + 1 - static_cast<std::uint64_t>(inclusive && out[0].exact),
-       out[2].quotient - static_cast<std::uint64_t>(!inclusive && out[2].exact), out[1].quotient, out[1].exact,
+  r = {out[0].quotient + 1 - static_cast<std::uint64_t>(low_inclusive && out[0].exact),
+       out[2].quotient - static_cast<std::uint64_t>(!high_inclusive && out[2].exact), out[1].quotient, out[1].exact,
        out[1].half};
   return true;
 }
@@ -352,22 +407,15 @@ bool narrow_run(std::uint64_t v4, std::uint64_t below, bool inclusive, const Sca
 // The fast steps where the numbers fit them; only the exact step (BigInt
 // scaling, the digits chosen in 128-bit words) when `kExactOnly`, for
 // testing one against the other.
-template <bool kExactOnly>
-DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
-  // The canonical significand and exponent of the value in format f.
-  const int quantum = f.subnormal_quantum();
-  const int top = exponent + bit_length(significand) - f.precision;
-  const int e = top > quantum ? top : quantum;
-  const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
+template <bool kExactOnly, bool kGeneral>
+[[gnu::always_inline]] inline DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
+  const Interval in = interval_of<kGeneral>(significand, exponent, f);
+  const uint128 v4 = in.v4;
+  const uint128 lo4 = v4 - in.below;
+  const uint128 hi4 = v4 + in.above;
 
-  const bool inclusive = (m & 1) == 0;
-  const bool narrow_below = m == wide_integer_bit(f) && e > quantum;
-  const uint128 v4 = m << 2;
-  const uint128 lo4 = v4 - (narrow_below ? 1 : 2);
-  const uint128 hi4 = v4 + 2;
-
-  // 10^k0 <= 2^(e-2), so a run of multiples of 10^k0 lies in the interval.
-  const int e2 = e - 2;
+  // 10^k0 <= 2^e2, so a run of multiples of 10^k0 lies in the interval.
+  const int e2 = in.e2;
   const int k0 = floor_log10_pow2(e2);
   // Up: twos = e2 - k0 >= 0, fives = k0 >= 0; down: twos = k0 - e2 > 0, fives = -k0 > 0.
   const Scale s{e2 >= 0, std::abs(e2 - k0), std::abs(k0)};
@@ -375,7 +423,8 @@ DecimalDigits shortest_digits_by(uint128 significand, int exponent, const Binary
   DecimalDigits d{};
   Run<std::uint64_t> narrow;
   if (!kExactOnly && (hi4 >> 60) == 0 &&
-      narrow_run(static_cast<std::uint64_t>(v4), narrow_below ? 1 : 2, inclusive, s, narrow)) {
+      narrow_run(static_cast<std::uint64_t>(v4), static_cast<std::uint64_t>(in.below),
+                 static_cast<std::uint64_t>(in.above), in.low_inclusive, in.high_inclusive, s, narrow)) {
     select_digits<std::uint64_t>(narrow, k0, d);
     return d;
   }
@@ -389,8 +438,8 @@ DecimalDigits shortest_digits_by(uint128 significand, int exponent, const Binary
     scale(v4, s, mid);
     scale(hi4, s, hi);
   }
-  const uint128 c_lo = inclusive ? lo.quotient + (lo.exact ? 0 : 1) : lo.quotient + 1;
-  const uint128 c_hi = !inclusive && hi.exact ? hi.quotient - 1 : hi.quotient;
+  const uint128 c_lo = in.low_inclusive ? lo.quotient + (lo.exact ? 0 : 1) : lo.quotient + 1;
+  const uint128 c_hi = !in.high_inclusive && hi.exact ? hi.quotient - 1 : hi.quotient;
   if (!kExactOnly && (c_hi >> 64) == 0)  // 64-bit words are faster
     select_digits<std::uint64_t>({static_cast<std::uint64_t>(c_lo), static_cast<std::uint64_t>(c_hi),
                                   static_cast<std::uint64_t>(mid.quotient), mid.exact, mid.half},
@@ -402,12 +451,17 @@ DecimalDigits shortest_digits_by(uint128 significand, int exponent, const Binary
 
 }  // namespace
 
+// The IEEE formats (and the other binary formats with subnormals) take a
+// copy of the steps compiled for their interval alone.
 DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f) {
-  return shortest_digits_by<false>(significand, exponent, f);
+  if (binary_with_subnormals(f)) [[likely]]
+    return shortest_digits_by<false, false>(significand, exponent, f);
+  return shortest_digits_by<false, true>(significand, exponent, f);
 }
 
 DecimalDigits shortest_digits_exact(uint128 significand, int exponent, const BinaryFormat& f) {
-  return shortest_digits_by<true>(significand, exponent, f);
+  if (binary_with_subnormals(f)) return shortest_digits_by<true, false>(significand, exponent, f);
+  return shortest_digits_by<true, true>(significand, exponent, f);
 }
 
 }  // namespace quorvex

@@ -5,6 +5,7 @@
 
 #include "char_classes.h"
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "number_scan.h"
 
 namespace quorvex {
@@ -95,13 +96,6 @@ Exact difference(Exact a, Exact b) {
   return a;
 }
 
-// Two finite values equal as numbers (the zeros of both signs are).
-bool equal_values(const WideValue& v, const WideValue& x) {
-  if (v.kind == ValueClass::Zero || x.kind == ValueClass::Zero) return v.kind == x.kind;
-  return v.negative == x.negative &&
-         compare_exact(exact_of(v.significand, v.exponent), exact_of(x.significand, x.exponent)) == 0;
-}
-
 /* |x - v| <= T for finite x != v.  The magnitudes a and b of x and v add
    up when their signs differ and are subtracted when they agree.  Within
    256 binades of each other the difference is computed exactly; farther
@@ -149,7 +143,18 @@ bool difference_within(const WideValue& v, const WideValue& x, const Exact& t_bo
   return compare_exact(difference(big, t_bound), small) <= 0;
 }
 
+// Not a number: no value to compare.
+bool no_value(const WideValue& v) { return v.kind == ValueClass::NaN || v.kind == ValueClass::Reserved; }
+
 }  // namespace
+
+bool equal_values(const WideValue& v, const WideValue& x) {
+  if (no_value(v) || no_value(x)) return false;
+  if (v.kind != ValueClass::Finite || x.kind != ValueClass::Finite)
+    return v.kind == x.kind && (v.kind == ValueClass::Zero || v.negative == x.negative);
+  return v.negative == x.negative &&
+         compare_exact(exact_of(v.significand, v.exponent), exact_of(x.significand, x.exponent)) == 0;
+}
 
 std::optional<Tolerance> Tolerance::read(std::string_view text, ToleranceKind kind) {
   if (text.size() > static_cast<std::size_t>(kMaxIeeeText)) return std::nullopt;
@@ -196,7 +201,7 @@ std::optional<Tolerance> Tolerance::read(std::string_view text, ToleranceKind ki
 }
 
 bool Tolerance::within(const WideValue& v, const WideValue& x) const {
-  if (v.kind == ValueClass::NaN || x.kind == ValueClass::NaN) return false;
+  if (no_value(v) || no_value(x)) return false;
   if (v.kind == ValueClass::Infinity || x.kind == ValueClass::Infinity)
     return v.kind == x.kind && v.negative == x.negative;
   if (equal_values(v, x)) return true;

@@ -5,7 +5,8 @@
 // in exact arithmetic.  E is read from its text as C reads a number
 // (decimal, hex float, inf) but never rounded to any type: every digit
 // counts, so "0.1" stands for exactly 1/10.  Equal values are always
-// within; an infinity is within any tolerance only of itself, a NaN never.
+// within; an infinity is within any tolerance only of itself, a NaN (or a
+// VAX reserved operand) never.
 //
 //   Double v = 1, x = 1 + 2^-52 (the next Double up), |x - v| = 2^-52:
 //     within "2.220446049250313e-16"?  no: the text lies below 2^-52
@@ -60,7 +61,11 @@ class Tolerance {
   int five_ = 0;
 };
 
-// The order keys (encoding_anatomy.h) of the values of `mode` within `e`
+// Whether two values are equal as numbers: any zeros are, an infinity is
+// its own only, a NaN or a reserved operand none.
+bool equal_values(const WideValue& a, const WideValue& b);
+
+// The order keys (order_key.h) of the values of `mode` within `e`
 // of the value in `store`, which is not a NaN: an interval, since the
 // difference grows with the distance on either side.
 //   Double 1 and Absolute "2.2204460492503131e-16" (just above 2^-52):

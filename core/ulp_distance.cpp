@@ -1,6 +1,7 @@
 #include "ulp_distance.h"
 
 #include "encoding_anatomy.h"
+#include "order_key.h"
 
 namespace quorvex {
 

@@ -1,14 +1,18 @@
 // The distance between two values of a type in units in the last place:
 // the count of representable values from the first to the second, signed,
 // positive when the second is greater.  It is the difference of the two
-// values' order keys (order_key in encoding_anatomy.h), so
+// values' order keys (order_key.h), so
 //   +0 to -0 is 0;  0 to the smallest subnormal +1;  across zero the two
 //   sides add up (Double -0x1p-1074 to 0x1p-1074 is +2);  the largest
 //   finite value to infinity +1;  an integer type's distance is the exact
 //   difference of the values (UInt64 0 to 18446744073709551615 is
 //   +18446744073709551615).
-// A NaN has no place: any distance from or to one is NaN.  Magnitudes
-// reach 2^128 - 2^113 (binary128 -inf to +inf) and stay below 2^128.
+// A NaN (or a VAX reserved operand) has no place: any distance from or to
+// one is NaN.  A value between two canonical ones (an IBM unnormalized one
+// below the least normalized value) counts the canonical values after the
+// lower value up to the higher one: 0 to such a value is 0, such a value
+// to the least normalized one 1.  Magnitudes reach 2^128 - 2^113
+// (binary128 -inf to +inf) and stay below 2^128.
 #pragma once
 
 #include <optional>

@@ -41,28 +41,35 @@ constexpr uint128 wide_stored_mask(const BinaryFormat& f) {
 }
 constexpr uint128 wide_integer_bit(const BinaryFormat& f) { return uint128{1} << (f.precision - 1); }
 constexpr uint128 wide_quiet_bit(const BinaryFormat& f) { return uint128{1} << (f.precision - 2); }
-// Bits in the whole encoding: 8, 16, 32, 64, 80 or 128.
-constexpr int encoding_bits(const BinaryFormat& f) { return 1 + f.exponent_bits + f.stored_bits(); }
+// Bits in the whole encoding: 8, 16, 32, 64, 80 or 128; 6 and 4 for FP6 and FP4.
+constexpr int encoding_bits(const BinaryFormat& f) { return f.value_bits(); }
 
+// The fields of the encoding in the low value_bits() bits; bits above them
+// are ignored (a float6's top two, a float4's top four).
 constexpr WideFields unpack_wide(uint128 bits, const BinaryFormat& f) {
   const int stored = f.stored_bits();
-  return {(bits >> (stored + f.exponent_bits) & 1) != 0,
+  return {f.sign_bit && (bits >> (stored + f.exponent_bits) & 1) != 0,
           static_cast<std::uint32_t>(bits >> stored) & f.max_field(), bits & wide_stored_mask(f)};
 }
 
 constexpr uint128 pack_wide(const WideFields& x, const BinaryFormat& f) {
   const int stored = f.stored_bits();
-  return uint128{x.sign} << (stored + f.exponent_bits) | uint128{x.exponent} << stored |
+  return uint128{x.sign && f.sign_bit} << (stored + f.exponent_bits) | uint128{x.exponent} << stored |
          (x.significand & wide_stored_mask(f));
 }
 
 // Whether the fields are a NaN (every NaN, whatever its payload) or an
 // infinity of the format.
 constexpr bool is_nan_fields(const WideFields& x, const BinaryFormat& f) {
-  if (x.exponent != f.max_field()) return false;
-  const uint128 fraction = x.significand & (wide_integer_bit(f) - 1);
-  if (f.specials == Specials::NanOnly) return fraction == wide_integer_bit(f) - 1;
-  return x.significand != (f.explicit_integer_bit ? wide_integer_bit(f) : 0);
+  switch (f.specials) {
+    case Specials::Ieee: break;
+    case Specials::NanOnly:
+      return x.exponent == f.max_field() && (x.significand & (wide_integer_bit(f) - 1)) == wide_integer_bit(f) - 1;
+    case Specials::Fnuz: return x.sign && x.exponent == 0 && x.significand == 0;
+    case Specials::Finite:
+    case Specials::Vax: return false;
+  }
+  return x.exponent == f.max_field() && x.significand != (f.explicit_integer_bit ? wide_integer_bit(f) : 0);
 }
 constexpr bool is_infinity_fields(const WideFields& x, const BinaryFormat& f) {
   return f.specials == Specials::Ieee && x.exponent == f.max_field() &&
@@ -70,8 +77,12 @@ constexpr bool is_infinity_fields(const WideFields& x, const BinaryFormat& f) {
 }
 
 // The value of an encoding, as decode() reads the 64-bit formats: a zero
-// exponent field reads as the field 1 without the implied integer bit;
-// unnormals denote m x 2^(e - bias - precision + 1); a pseudo-zero is a zero.
+// exponent field reads as the field 1 without the implied integer bit
+// (where it holds subnormals; E8M0's is the normal 2^-127, VAX's a zero or
+// a reserved operand); unnormals denote m x 2^(e - bias - precision + 1);
+// a pseudo-zero is a zero.  IBM's fraction F denotes F x 16^(E - 65) x
+// 16 / 2^precision, normalized or not; a fraction of 0 is a zero whatever
+// the exponent.
 constexpr WideValue decode_wide(const WideFields& x, const BinaryFormat& f) {
   WideValue v;
   v.negative = x.sign;
@@ -87,29 +98,67 @@ constexpr WideValue decode_wide(const WideFields& x, const BinaryFormat& f) {
     v.kind = ValueClass::NaN;
     return v;
   }
-  const bool implied = !f.explicit_integer_bit && x.exponent != 0;
+  if (f.specials == Specials::Vax && x.exponent == 0) {
+    v.kind = x.sign ? ValueClass::Reserved : ValueClass::Zero;
+    v.negative = false;
+    return v;
+  }
+  const bool implied = !f.explicit_integer_bit && (x.exponent != 0 || !f.subnormals);
   const uint128 significand = x.significand | (implied ? wide_integer_bit(f) : 0);
   if (significand == 0) return v;
-  const int field = x.exponent == 0 ? 1 : static_cast<int>(x.exponent);
-  return {x.sign, ValueClass::Finite, significand, field - f.bias() - (f.precision - 1)};
+  const int field = x.exponent == 0 && f.subnormals ? 1 : static_cast<int>(x.exponent);
+  return {x.sign, ValueClass::Finite, significand,
+          f.radix_bits * (field - f.bias()) - (f.precision - f.radix_bits)};
+}
+
+// The largest finite value of the format, with the sign given.
+constexpr WideValue largest_finite(bool negative, const BinaryFormat& f) {
+  const bool nan_below = f.specials == Specials::NanOnly;  // the all-ones fraction is the NaN
+  const uint128 all_ones = (uint128{1} << (f.precision - 1) << 1) - 1;
+  uint128 significand = all_ones - (nan_below ? 1 : 0);
+  int exponent = f.max_exponent - (f.precision - 1);
+  if (nan_below && f.precision == 1) {  // E8M0: the binade below the NaN's
+    significand = 1;
+    exponent -= 1;
+  }
+  if (f.radix_bits != 1) exponent = f.quantum_at(f.max_exponent);
+  return {negative && f.sign_bit, ValueClass::Finite, significand, exponent};
 }
 
 // The encoding of a value already rounded to the format: a Finite
 // significand below 2^(precision - 1) is a subnormal at the subnormal
-// quantum.  A NaN encodes as the quiet NaN with an empty payload (E4M3FN:
-// its one NaN); an Infinity of E4M3FN, which has none, as that NaN too.
+// quantum (IBM: any representable value, normalized here).  A NaN encodes
+// as the quiet NaN with an empty payload (NanOnly: its one NaN S.1..1.1..1,
+// Fnuz: 1.0..0.0..0); an Infinity of a format without infinities as its
+// NaN, or, without NaNs either, as its largest finite value; a Zero of
+// FNUZ and VAX without a sign; a Reserved value as VAX's 1.0..0.0..0.
 constexpr WideFields encode_wide(const WideValue& v, const BinaryFormat& f) {
   const std::uint32_t max_field = f.max_field();
   const uint128 infinity_significand = f.explicit_integer_bit ? wide_integer_bit(f) : 0;
   switch (v.kind) {
-    case ValueClass::Zero: return {v.negative, 0, 0};
+    case ValueClass::Zero:
+      return {v.negative && f.has_negative_zero(), 0, 0};
+    case ValueClass::Reserved: return {true, 0, 0};
     case ValueClass::Infinity:
       if (f.specials == Specials::Ieee) return {v.negative, max_field, infinity_significand};
+      if (!f.has_nans()) return encode_wide(largest_finite(v.negative, f), f);
       [[fallthrough]];
     case ValueClass::NaN:
       if (f.specials == Specials::NanOnly) return {v.negative, max_field, wide_integer_bit(f) - 1};
+      if (f.specials == Specials::Fnuz) return {true, 0, 0};
+      if (!f.has_nans()) return {false, 0, 0};  // not reached: no text gives a NaN there
       return {v.negative, max_field, infinity_significand | wide_quiet_bit(f)};
     case ValueClass::Finite: break;
+  }
+  if (f.radix_bits != 1) {
+    // IBM: the significand at the quantum of its leading bit, whose hex
+    // digit is then nonzero.
+    const int leading = bit_length(v.significand) - 1 + v.exponent;
+    const int quantum = f.quantum_at(leading);
+    const uint128 m = quantum >= v.exponent ? v.significand >> (quantum - v.exponent)
+                                            : v.significand << (v.exponent - quantum);
+    const int field = (quantum + f.precision - f.radix_bits) / f.radix_bits + f.bias();
+    return {v.negative, static_cast<std::uint32_t>(field), m};
   }
   const bool normal = (v.significand & wide_integer_bit(f)) != 0;
   const int field = normal ? v.exponent + (f.precision - 1) + f.bias() : 0;
@@ -125,6 +174,33 @@ inline uint128 read_wide(const ValueStore& store, int count) {
 }
 inline void write_wide(ValueStore& store, int count, uint128 value) {
   for (int i = 0; i < count; ++i) store.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The encoding in the store's memory image of format f: its bytes() bytes
+// in the format's byte order, as one word (bits above the value's are
+// whatever the store holds; unpack_wide ignores them); and the write of an
+// encoding, the bits above the value's written as 0.
+inline uint128 read_encoding(const ValueStore& store, const BinaryFormat& f) {
+  const int n = f.bytes();
+  if (f.byte_order == ByteOrder::LittleEndian) return read_wide(store, n);
+  uint128 value = 0;
+  for (int i = 0; i < n; ++i)
+    value |= uint128{store.bytes[static_cast<std::size_t>(i)]} << (8 * byte_significance(f.byte_order, i, n));
+  return value;
+}
+inline void write_encoding(ValueStore& store, const BinaryFormat& f, uint128 bits) {
+  const int n = f.bytes();
+  if (f.byte_order == ByteOrder::LittleEndian) {
+    write_wide(store, n, bits);
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    store.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * byte_significance(f.byte_order, i, n)));
+}
+
+// The value of the encoding in the store.
+inline WideValue read_value(const ValueStore& store, const BinaryFormat& f) {
+  return decode_wide(unpack_wide(read_encoding(store, f), f), f);
 }
 
 }  // namespace quorvex

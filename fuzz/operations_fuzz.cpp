@@ -26,7 +26,7 @@
 // Crashes and out-of-bounds reads are the sanitizers' part.
 //
 // Input: a stream of steps.  A step starts with a byte b:
-//   b % 4 == 0   b < 128: select kAllTypeModes[(b / 4) % 16];
+//   b % 4 == 0   b < 128: select kAllTypeModes[b / 4] (32 rows);
 //                b >= 128: step the value up when b & 4, otherwise down
 //   b % 4 == 1   commit the Hex field      } with a text: a length byte L,
 //   b % 4 == 2   commit the Swapped field  } then L % 35 bytes (L % 64 in

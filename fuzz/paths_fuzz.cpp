@@ -14,13 +14,13 @@
 //                       of binary exponent over the 80-bit range and its
 //                       denormals, a digit count byte (% 30 + 1)
 //   selector % 4 == 2   decimal -> binary, parse_number's steps: a format
-//                       byte (% 8, kFormats below), 16 bytes of digits
+//                       byte (% 25, kFormats below), 16 bytes of digits
 //                       (taken modulo 10^38, the most it keeps; 0 read as
 //                       1), 2 bytes of decimal point over the range it
 //                       hands over for that format (the value is 0.d1d2...
 //                       x 10^point), a byte: bit 0 the sign, bit 1 digits
 //                       beyond the 38 (with 38 digits only)
-//   selector % 4 == 3   shortest digits: a format byte (% 8, kFormats
+//   selector % 4 == 3   shortest digits: a format byte (% 25, kFormats
 //                       below), 15 bytes of stored significand (the
 //                       format's bits of it), 2 bytes of exponent field (%
 //                       the number of finite binades), a shift byte (the
@@ -99,11 +99,20 @@ void check_digits(Bytes& in) {
   }
 }
 
-// Every binary format of the core.
-constexpr const BinaryFormat* kFormats[] = {&kFloatFormat,      &kDoubleFormat,     &kExtendedFormat,
-                                            &kBinary16Format,   &kBFloat16Format,   &kFloat8E5M2Format,
-                                            &kFloat8E4M3FnFormat, &kBinary128Format};
+// Every binary format of the core, and a few given by their widths.
+constexpr BinaryFormat kE11M40Fnuz = ieee_like_format(11, 40, Specials::Fnuz);
+constexpr BinaryFormat kE7M0 = ieee_like_format(7, 0);
+constexpr BinaryFormat kE15M100Finite = ieee_like_format(15, 100, Specials::Finite, 16390);
+constexpr const BinaryFormat* kFormats[] = {
+    &kFloatFormat,          &kDoubleFormat,          &kExtendedFormat,          &kBinary16Format,
+    &kBFloat16Format,       &kFloat8E5M2Format,      &kFloat8E4M3FnFormat,      &kBinary128Format,
+    &kFloat8E4M3Format,     &kFloat8E3M4Format,      &kFloat8E4M3FnuzFormat,    &kFloat8E5M2FnuzFormat,
+    &kFloat8E4M3B11FnuzFormat, &kFloat8E8M0FnuFormat, &kFloat6E2M3FnFormat,     &kFloat6E3M2FnFormat,
+    &kFloat4E2M1FnFormat,   &kIbm32Format,           &kIbm64Format,             &kVaxFFormat,
+    &kVaxDFormat,           &kVaxGFormat,            &kE11M40Fnuz,              &kE7M0,
+    &kE15M100Finite};
 constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+static_assert(kFormatCount == 25);
 
 void print_wide(const char* name, const WideValue& v, bool exact) {
   std::fprintf(stderr, " %s %016llx%016llx x 2^%d kind %d exact %d", name,
@@ -144,9 +153,10 @@ void check_wide_decimal(Bytes& in) {
 void check_shortest(Bytes& in) {
   const BinaryFormat& f = *kFormats[in.next(1) % kFormatCount];
   const uint128 stored = (uint128{in.next(7)} << 64 | in.next(8)) & wide_stored_mask(f);
-  // The finite binades' fields: 0 (subnormals) to max_field - 1, and for
-  // E4M3FN max_field too, its all-ones fraction (the NaN) aside.
-  const unsigned finite_fields = f.specials == Specials::NanOnly ? f.max_field() + 1 : f.max_field();
+  // The finite binades' fields: 0 (subnormals) to max_field - 1, and where
+  // there are no infinities max_field too (E4M3FN's all-ones fraction, the
+  // NaN, is skipped below, as are FNUZ's NaN and VAX's zeros).
+  const unsigned finite_fields = f.has_infinities() ? f.max_field() : f.max_field() + 1;
   const auto field = static_cast<std::uint32_t>(in.next(2) % finite_fields);
   const WideValue v = decode_wide({false, field, stored}, f);
   const int shift = static_cast<int>(in.next(1));

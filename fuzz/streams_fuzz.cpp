@@ -14,9 +14,10 @@
 // Crashes and out-of-bounds accesses are the sanitizers' part.
 //
 // Input: a header of 5 bytes, then read sizes, then the stream:
-//   byte 0   bits 0 and 7: dump (0), encode (1), find (2), cmp (3); bits 1
-//            to 4: the type, kAllTypeModes[n]; bits 5 and 6: --value
-//            (none, shortest, exact, hex)
+//   byte 0   bit 0: dump (0) or encode (1), unless byte 5 says find or
+//            cmp; bits 1 to 4 and 7 (the top bit of n): the type,
+//            kAllTypeModes[n]; bits 5 and 6: --value (none, shortest,
+//            exact, hex)
 //   byte 1   bits: 0 --big-endian (encode: --ieee), 1 --raw (dump and find:
 //            --class; cmp: --nan-unequal), 2 --strict (else --json), 3
 //            --offset, 4 --count, 5 --stride (find: else --align), 6 and 7
@@ -26,7 +27,8 @@
 //            find: byte 4 also picks VALUE and a tolerance, cmp a tolerance;
 //            with --big-endian and byte 4's top bit, a byte order of the
 //            letters shuffled by bytes 2 to 4 instead
-//   byte 5   K, then K bytes: the read sizes (0 read as 256), used in turn
+//   byte 5   bits 0 to 5: K, then K bytes: the read sizes (0 read as 256),
+//            used in turn; bits 6 and 7: find (1) or cmp (2, 3)
 // cmp compares the stream's first half (standard input) with its second (a
 // memory file).
 #include <algorithm>
@@ -146,10 +148,10 @@ class MemoryFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return 0;
-  const int command = (data[0] & 1) | (data[0] >> 6 & 2);
+  const int command = data[5] >> 6 == 0 ? data[0] & 1 : data[5] >> 6 == 1 ? 2 : 3;
   const bool encode = command == 1;
-  const TypeMode& type = kAllTypeModes[(data[0] >> 1) % kAllTypeModes.size()];
-  static_assert(kAllTypeModes.size() == 16);
+  const TypeMode& type = kAllTypeModes[((data[0] >> 1 & 15) | (data[0] >> 7) << 4) % kAllTypeModes.size()];
+  static_assert(kAllTypeModes.size() == 32);
   const int value_column = data[0] >> 5 & 3;
   const std::uint8_t flags = data[1];
   const auto n = static_cast<std::uint64_t>(type.bytes);
@@ -159,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned workers = (flags & 0xc0) == 0xc0 ? 2 : 0;
   std::size_t at = 6;
   std::vector<std::size_t> pieces;
-  for (std::size_t k = 0; k < data[5] && at < size; ++k) pieces.push_back(data[at++] == 0 ? 256 : data[at - 1]);
+  for (std::size_t k = 0; k < (data[5] & 63u) && at < size; ++k) pieces.push_back(data[at++] == 0 ? 256 : data[at - 1]);
   const std::string_view input(reinterpret_cast<const char*>(data + at), size - at);
 
   constexpr const char* kCommands[] = {"dump", "encode", "find", "cmp"};

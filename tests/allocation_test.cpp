@@ -98,6 +98,8 @@ const char* const kWideStores[] = {
     "3f ff 80 00 00 00 00 00 00 00 00 00 00 00 00 01",
     "7f ff 40 00 00 00 00 00 00 00 00 00 00 00 00 00",  // a signalling NaN
     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 7e ff",  // E4M3FN 448 and its NaN, bfloat16's
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 80 00",  // a VAX reserved operand (memory 00 80 ...)
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 10",  // a VAX dirty zero, an IBM unnormalized fraction
 };
 
 // Hex and Swapped texts for n bytes: canonical, loose, 34 characters,
@@ -118,12 +120,24 @@ std::string hex_texts(int n, int which) {
   }
 }
 
+// Every row of the type table and formats given by their widths (made
+// before any count starts).
+const std::vector<TypeMode>& every_type() {
+  static const std::vector<TypeMode> types = [] {
+    std::vector<TypeMode> all(kAllTypeModes.begin(), kAllTypeModes.end());
+    for (const char* name : {"e5m10", "e4m3-b11-fnuz", "e3m2-finite", "e8m0", "e15m112", "e11m40-fnuz", "e2m0", "e1m0-fnuz"})
+      all.push_back(*width_type(name));
+    return all;
+  }();
+  return types;
+}
+
 // A text that only the Ieee types read in full: 256 characters.
 std::string long_value_text() { return "0.000000000000000000000000029802322387695312500" + std::string(208, '0') + "1"; }
 
 TEST(Allocations, NoOperationOfTheNewTypesAllocates) {
   const std::string long_text = long_value_text();
-  for (const TypeMode& info : kAllTypeModes) {
+  for (const TypeMode& info : every_type()) {
     for (const char* stored : kWideStores) {
       ValueStore s;
       parse_reversed(stored, 16, s);
@@ -240,7 +254,7 @@ TEST(Allocations, NoReaderOrLosslessTextAllocates) {
     parse_reversed(stored, 16, s);
     stores.push_back(s);
   }
-  for (const TypeMode& info : kAllTypeModes) {
+  for (const TypeMode& info : every_type()) {
     for (const ValueStore& s : stores) {
       ASSERT_EQ(allocations_of([&] { return shortest_text(s, info); }), 0) << info.label.view();
       ASSERT_EQ(allocations_of([&] { return hex_float_text(s, info); }), 0) << info.label.view();

@@ -14,9 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "byte_arrangement.h"
 #include "cli_lines.h"
 #include "cli_test_support.h"
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "type_mode.h"
 
 namespace quorvex {
@@ -214,25 +216,28 @@ TEST(Cmp, EveryTypeByteOrderAndStride) {
 TEST(Cmp, EveryTypeOfTheTable) {
   for (const TypeMode& mode : kAllTypeModes) {
     const auto n = static_cast<std::size_t>(mode.bytes);
+    const ByteArrangement big_endian = big_endian_arrangement(mode.bytes), memory = memory_arrangement(mode);
+    // Six pairs i keys apart, spread over the type's keys (FP4 has 15).
+    const uint128 largest = largest_order_key(mode), base = largest / 3;
+    const uint128 step = std::max<uint128>(1, std::min<uint128>(7, largest / 12));
     std::string first, second, lines, big_first, big_second;
     uint128 farthest = 0;
     std::uint64_t farthest_at = 0;
     for (std::size_t i = 0; i < 6; ++i) {
-      const uint128 key = largest_order_key(mode) / 3 + 7 * i;
+      const uint128 key = base + step * i;
       const ValueStore a = store_of_order_key(key, mode), b = store_of_order_key(key + i, mode);
-      for (const auto& [file, big, store] : {std::tuple{&first, &big_first, &a}, std::tuple{&second, &big_second, &b}}) {
-        const std::string bytes(reinterpret_cast<const char*>(store->bytes.data()), n);
-        *file += bytes;
-        *big += std::string(bytes.rbegin(), bytes.rend());
+      std::string hex_a, hex_b;
+      for (const auto& [file, big, hex, store] :
+           {std::tuple{&first, &big_first, &hex_a, &a}, std::tuple{&second, &big_second, &hex_b, &b}}) {
+        *file += std::string(reinterpret_cast<const char*>(store->bytes.data()), n);
+        std::vector<std::uint8_t> msb(n);
+        write_encoding(msb.data(), read_encoding(store->bytes.data(), memory), big_endian);
+        *big += std::string(msb.begin(), msb.end());
+        *hex = test::hex_text_of(msb);
       }
       if (i == 0) continue;
-      std::vector<std::uint8_t> msb_a(a.bytes.begin(), a.bytes.begin() + static_cast<std::ptrdiff_t>(n)),
-          msb_b(b.bytes.begin(), b.bytes.begin() + static_cast<std::ptrdiff_t>(n));
-      std::reverse(msb_a.begin(), msb_a.end());
-      std::reverse(msb_b.begin(), msb_b.end());
-      lines += test::offset_text(n * i) + "\t" + test::hex_text_of(msb_a) + "\t" + test::hex_text_of(msb_b) + "\t" +
-               test::value_text_of(test::hex_text_of(msb_a), mode) + "\t" +
-               test::value_text_of(test::hex_text_of(msb_b), mode) + "\t+" + std::to_string(i) + "\n";
+      lines += test::offset_text(n * i) + "\t" + hex_a + "\t" + hex_b + "\t" + test::value_text_of(hex_a, mode) + "\t" +
+               test::value_text_of(hex_b, mode) + "\t+" + std::to_string(i) + "\n";
       if (i > farthest) {
         farthest = i;
         farthest_at = n * i;

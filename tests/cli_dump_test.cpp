@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "byte_order.h"
 #include "cli_lines.h"
 #include "cli_test_support.h"
 #include "commit.h"
@@ -170,8 +171,17 @@ TEST(Dump, ByteOrdersReadTheBytesWhereTheyLie) {
     const auto n = static_cast<std::size_t>(mode.bytes);
     std::string little(n * 300, '\0');
     for (char& c : little) c = static_cast<char>(random());
-    const std::string expected = test::run_with({"dump", "-t", std::string(mode.command_name)}, RunSetup{little}).out;
+    const std::string expected =
+        test::run_with({"dump", "-t", std::string(mode.command_name), "--byte-order=little"}, RunSetup{little}).out;
     std::vector<int> significance(n);
+    // Without the option the file holds the type's memory image (VAX: BADC...).
+    std::string memory;
+    for (std::size_t i = 0; i < n; ++i) memory += static_cast<char>('A' + n - 1 - i);
+    if (mode.byte_order() == ByteOrder::VaxWords) memory = n == 4 ? "BADC" : "BADCFEHG";
+    for (std::size_t i = 0; i < n; ++i) significance[i] = memory[i] - 'A';
+    EXPECT_TRUE(test::run_with({"dump", "-t", std::string(mode.command_name)}, RunSetup{in_order(little, n, significance)})
+                    .out == expected)
+        << mode.command_name.view() << " " << memory;
     for (std::size_t i = 0; i < n; ++i) significance[i] = static_cast<int>(i);
     for (int k = 0; k < 6; ++k) {
       if (k > 0) std::shuffle(significance.begin(), significance.end(), random);

@@ -23,12 +23,13 @@ import sys
 import tempfile
 from fractions import Fraction
 
-import cli_harness
-from cli_harness import CLI, check, finish
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import exact_reference  # noqa: E402
+from exact_reference import CLI, check, failures  # noqa: E402
 
 
 def run(args, stdin=b""):
-    status, out, err = cli_harness.run(args, stdin)
+    status, out, err = exact_reference.run(args, stdin)
     return status, out.decode("latin-1"), err.decode("latin-1")
 
 
@@ -198,6 +199,96 @@ def test_cmp(work, rng):
         check("quorvex-cli: cmp: EOF on - after 1000 values\n" in err and status == 1, "cmp EOF: %r" % err)
 
 
+# IBM's and VAX's single formats, decoded here from their fields: the
+# encoding of a rank (0 zero, 1 the least value, then upwards) and the
+# value, and how the 32 bits lie in the file (IBM big-endian with
+# --byte-order=big; VAX as 16-bit little-endian words, the sign's first).
+def ibm_bits(rank):
+    if rank == 0:
+        return 0
+    e, f = divmod(rank - 1, 15 << 20)
+    return e << 24 | (f + (1 << 20))
+
+
+def ibm_value(bits):
+    return Fraction(bits & 0xFFFFFF, 1 << 24) * Fraction(16) ** ((bits >> 24 & 0x7F) - 64)
+
+
+def vax_bits(rank):
+    return 0 if rank == 0 else rank - 1 + (1 << 23)
+
+
+def vax_value(bits):
+    e = bits >> 23 & 0xFF
+    return Fraction(0) if e == 0 else (Fraction(1, 2) + Fraction(bits & 0x7FFFFF, 1 << 24)) * Fraction(2) ** (e - 128)
+
+
+def hex_float(x):
+    """A positive dyadic fraction as a C hex float: 0x3p-2."""
+    n, d = x.numerator, x.denominator
+    zeros = (n & -n).bit_length() - 1 if d == 1 else 0
+    return "0x%xp%d" % (n >> zeros, zeros - (d.bit_length() - 1))
+
+
+LEGACY = {
+    "ibm32": (ibm_bits, ibm_value, 128 * (15 << 20), ["--byte-order=big"], lambda u: struct.pack(">I", u)),
+    "vax-f": (vax_bits, vax_value, 255 << 23, [],
+              lambda u: struct.pack("<HH", u >> 16, u & 0xFFFF)),
+}
+
+
+def test_ibm_and_vax(work, rng):
+    for name, (bits_of, value_of, largest, order, image) in LEGACY.items():
+        count = 400
+        ranks1 = [rng.randrange(largest + 1) for _ in range(count)]
+        ranks2 = list(ranks1)
+        signs1 = [rng.randrange(2) if r else 0 for r in ranks1]
+        signs2 = list(signs1)
+        for i in rng.sample(range(count), 60):
+            ranks2[i] = min(largest, max(0, ranks1[i] + rng.choice([-3, -1, 1, 2, 5, 1 << 20])))
+            signs2[i] = signs1[i] if ranks2[i] else 0
+        for i in rng.sample(range(count), 5):  # across zero
+            ranks1[i], signs1[i], ranks2[i], signs2[i] = 2, 1, 3, 0
+
+        def signed(rank, sign):
+            return -rank if sign else rank
+
+        def encoding(rank, sign):
+            return bits_of(rank) | (sign << 31 if rank else 0)
+
+        paths = []
+        for n, (ranks, signs) in enumerate(((ranks1, signs1), (ranks2, signs2))):
+            paths.append(os.path.join(work, "%s-%d.bin" % (name, n)))
+            with open(paths[-1], "wb") as f:
+                f.write(b"".join(image(encoding(r, s)) for r, s in zip(ranks, signs)))
+        status, out, err = run(["cmp", "-t", name, "--value=exact"] + order + paths)
+        want = [i for i in range(count) if signed(ranks1[i], signs1[i]) != signed(ranks2[i], signs2[i])]
+        lines = out.splitlines()
+        check([int(line.split("\t")[0], 16) // 4 for line in lines] == want and status == (1 if want else 0),
+              "cmp -t %s: %d lines, %d expected" % (name, len(lines), len(want)))
+        for line in lines:
+            offset, hex1, hex2, v1, v2, ulps = line.split("\t")
+            i = int(offset, 16) // 4
+            d = signed(ranks2[i], signs2[i]) - signed(ranks1[i], signs1[i])
+            x1 = value_of(encoding(ranks1[i], signs1[i])) * (-1 if signs1[i] else 1)
+            check(ulps == "%+d" % d and hex1.replace(" ", "") == "%08x" % encoding(ranks1[i], signs1[i]) and
+                  Fraction(v1) == x1, "cmp -t %s: %s" % (name, line))
+        # find --ulps=3 of one value: the values within 3 ranks of it, at
+        # every byte offset of the first file too
+        target = max(10, ranks1[7])
+        x = value_of(bits_of(target))
+        status, out, err = run(["find", "-t", name, "--stride=4", "--ulps=3", "--value=exact"] + order +
+                               [hex_float(x), paths[0]])
+        want = [4 * i for i in range(count) if signs1[i] == 0 and abs(ranks1[i] - target) <= 3]
+        check(offsets_of(out) == want and status == (0 if want else 1), "find -t %s --ulps=3: %r" % (name, out))
+        with open(paths[0], "rb") as f:
+            data = f.read()
+        planted = data[:40] + image(bits_of(target + 2)) + data[40:]
+        status, out, err = run(["find", "-t", name, "--ulps=3"] + order +
+                               [hex_float(x)], planted)
+        check(40 in offsets_of(out), "find -t %s at every byte offset: %r" % (name, out[:200]))
+
+
 def laid_out(data, size, letters):
     """Little-endian values of `size` bytes laid out again as the letters
     say: position i holds the byte of significance letters[i] (A the most)."""
@@ -251,7 +342,9 @@ def main():
         test_find(work, rng)
         test_cmp(work, rng)
         test_byte_orders(work, rng)
-    finish()
+        test_ibm_and_vax(work, rng)
+    print("%d failures" % len(failures))
+    sys.exit(1 if failures else 0)
 
 
 if __name__ == "__main__":

@@ -5,12 +5,15 @@
 // from dump of the same offset (whose lines cli_dump_test.cpp checks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,19 +232,37 @@ TEST(Find, EveryTypeAndEveryByteOrder) {
     if (text == "DCBA") expect_find({"find", "-t", "float", "--byte-order=little", "--", "-3.25"}, laid, lines);
   } while (std::next_permutation(order.begin(), order.end()));
 
-  // Every type finds the smallest value it holds above zero, laid out as
-  // its memory order (the encoding 00 .. 01) at two offsets of zeros.
+  // Every type finds a value planted at two offsets of zeros, in its
+  // memory image as encode writes it; the matches are the offsets where
+  // dump reads the same exact value.
   for (const TypeMode& mode : kAllTypeModes) {
+    SCOPED_TRACE(std::string(mode.command_name));
     const auto n = static_cast<std::size_t>(mode.bytes);
-    std::string zeros(64, '\0');
-    zeros[9] = zeros[40] = 1;
-    std::string hex = "00";
-    for (std::size_t i = 1; i < n; ++i) hex += " 00";
-    hex[hex.size() - 1] = '1';
-    const std::string lines = test::dump_line(9, hex, mode) + test::dump_line(40, hex, mode);
-    const std::string value = mode.is_integer() ? "1" : "0x1p" + std::to_string(mode.format->subnormal_quantum());
-    expect_find({"find", "-t", std::string(mode.command_name), "--range=" + value + ":" + value}, zeros, lines);
-    expect_find({"find", "-t", std::string(mode.command_name), value}, zeros, lines);
+    const std::string value = mode.is_integer() ? "100" : "2";
+    const std::string image = test::run_with({"encode", "-t", std::string(mode.command_name), "--ieee", "--raw"}, RunSetup{value + "\n"}).out;
+    ASSERT_EQ(image.size(), n);
+    std::string data(64, '\0');
+    data.replace(9, n, image);
+    data.replace(40, n, image);
+    const auto last_column = [](const std::string& line) { return line.substr(line.rfind('\t') + 1); };
+    std::map<std::size_t, std::pair<std::string, std::string>> at_offset;  // dump's line, exact value
+    for (std::size_t start = 0; start < n; ++start) {
+      std::vector<std::string> args{"dump", "-t", std::string(mode.command_name), "--offset", std::to_string(start)};
+      std::istringstream views(test::run_with(args, RunSetup{data}).out);
+      args.push_back("--value=exact");
+      std::istringstream exacts(test::run_with(args, RunSetup{data}).out);
+      std::string view, exact;
+      for (std::size_t o = start; std::getline(views, view) && std::getline(exacts, exact); o += n)
+        at_offset[o] = {view + "\n", last_column(exact)};
+    }
+    ASSERT_EQ(at_offset.size(), 65 - n);
+    const std::string planted = at_offset[9].second;
+    std::string lines;
+    for (const auto& [o, line] : at_offset)
+      if (line.second == planted) lines += line.first;
+    EXPECT_GE(std::count(lines.begin(), lines.end(), '\n'), 2);
+    expect_find({"find", "-t", std::string(mode.command_name), "--range=" + value + ":" + value}, data, lines);
+    expect_find({"find", "-t", std::string(mode.command_name), value}, data, lines);
   }
 }
 
@@ -327,7 +348,7 @@ TEST(Find, UsageErrorsAndStatuses) {
            Case{{"find", "--range=nan:"}, "an end of --range may not be a NaN: 'nan:'"},
            Case{{"find", "--class=odd"}, "unknown class 'odd' (nan, integer, zero, subnormal, denormal, pseudo-denormal, "
                                          "normal, unnormal, pseudo-zero, infinity, pseudo-infinity, quiet-nan, "
-                                         "signalling-nan, pseudo-nan)"},
+                                         "signalling-nan, pseudo-nan, unnormalized, dirty-zero, reserved-operand)"},
            Case{{"find", "--class=nan", "--ulps=1"}, "--ulps, --abs and --rel need a VALUE"},
            Case{{"find", "--range=1:2", "--abs=1"}, "--ulps, --abs and --rel need a VALUE"},
            Case{{"find", "--align=0", "1"}, "invalid number '0' for --align"},

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "type_mode.h"
 
 #if defined(QUORVEX_HAVE_QUADMATH)
 #include <quadmath.h>
@@ -94,6 +95,11 @@ TEST(Strict, RefusesWhatTheTypeDoesNotHoldAsWritten) {
            Case{"binary16", "", "no number"},
            Case{"float8-e4m3fn", "470", "overflow to NaN"},  // no infinity beyond 448
            Case{"float8-e4m3fn", "464", nullptr},             // a tie that goes to 448
+           Case{"float8-e4m3fn", "inf", "Float8 E4M3FN has no infinity"},
+           Case{"float8-e4m3fn", "-Infinity", "Float8 E4M3FN has no infinity"},
+           Case{"float8-e4m3fn", "infx", "more than a number"},
+           Case{"float8-e4m3fn", "-nan", nullptr},
+           Case{"float8-e5m2", "-inf", nullptr},
            Case{"binary128", "1e5000", "overflow to infinity"},
        }) {
     const CliRun strict = test::run_with({"-t", c.type, "-v", c.text, "--strict"});
@@ -117,6 +123,50 @@ TEST(Strict, RefusesWhatTheTypeDoesNotHoldAsWritten) {
   }
 }
 
+// An infinity written as text, in any spelling, is refused by --strict in
+// every type that holds none (where -v inf without --strict stores an
+// encoding that is no infinity) and taken in every type that holds one;
+// so is encode --strict's line.  A NaN is taken where the type holds one.
+TEST(Strict, AnInfinityOnlyWhereTheTypeHoldsOne) {
+  int with = 0, without = 0;
+  for (const TypeMode& info : kAllTypeModes) {
+    if (info.is_integer()) continue;
+    const std::string type(info.command_name);
+    const std::string explained = test::run_with({"-t", type, "-v", "inf", "--explain"}).out;
+    const bool holds_infinity = explained.find("\nClass: infinity\n") != std::string::npos;
+    ++(holds_infinity ? with : without);
+    for (const std::string text : {"inf", "-inf", "INFINITY", "+Infinity", " -iNf "}) {
+      const CliRun strict = test::run_with({"-t", type, "-v", text, "--strict"});
+      const CliRun encoded = test::run_with({"encode", "--strict", "-t", type}, RunSetup{text + "\n"});
+      if (holds_infinity) {
+        EXPECT_EQ(strict.status, 0) << type << " " << text << ": " << strict.err;
+        EXPECT_EQ(encoded.status, 0) << type << " " << text << ": " << encoded.err;
+        continue;
+      }
+      const std::string reason = std::string(info.label) + " has no infinity";
+      EXPECT_EQ(strict.status, 1) << type << " " << text;
+      EXPECT_EQ(strict.err, "quorvex-cli: -v " + text + ": " + reason + "\n");
+      EXPECT_EQ(encoded.status, 1) << type << " " << text;
+      EXPECT_EQ(encoded.err, "quorvex-cli: line 1: " + reason + ": " + text + "\n");
+      EXPECT_EQ(encoded.out, "");
+    }
+    // A NaN is taken where the type holds one, and refused, by --strict as
+    // without it, where it holds none.
+    const std::string nan_explained = test::run_with({"-t", type, "-v", "nan", "--explain"}).out;
+    const std::size_t class_line = nan_explained.find("\nClass: ");
+    const bool holds_nan = class_line != std::string::npos &&
+                           nan_explained.substr(class_line, nan_explained.find('\n', class_line + 1) - class_line)
+                               .ends_with("NaN");
+    const CliRun nan = test::run_with({"-t", type, "-v", "nan", "--strict"});
+    EXPECT_EQ(nan.status, holds_nan ? 0 : 1) << type;
+    if (!holds_nan) {
+      EXPECT_EQ(nan.err, "quorvex-cli: -v nan: " + std::string(info.label) + " has no NaN\n") << type;
+    }
+  }
+  EXPECT_GT(with, 0);
+  EXPECT_GT(without, 0);
+}
+
 // Each text is read up to 256 characters for the types beyond the five,
 // 34 for the five (with the usage error they always had).
 TEST(TextLimits, FollowTheTypeInForce) {
@@ -126,6 +176,10 @@ TEST(TextLimits, FollowTheTypeInForce) {
   EXPECT_EQ(longer.status, 2);
   EXPECT_EQ(longer.err.substr(0, longer.err.find('\n')),
             "quorvex-cli: text longer than 256 characters: '" + digits + "0'");
+  // A rejected text of that length is reported whole.
+  const std::string rejected = digits.substr(0, 255) + "x";
+  EXPECT_EQ(test::run_with({"-t", "binary16", "-v", rejected}).err, "You wrongly entered...: " + rejected + "\n");
+  EXPECT_EQ(test::run_with({"-t", "binary16", "-x", rejected}).err, "You wrongly entered...: " + rejected + "\n");
   // The limit is that of the type the earlier actions left.
   EXPECT_EQ(test::run_with({"-t", "binary16", "-t", "double", "-v", digits}).status, 2);
   EXPECT_EQ(test::run_with({"-v", std::string(35, '1')}).err.substr(0, 45),

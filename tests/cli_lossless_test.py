@@ -8,24 +8,26 @@ the built program against sources of truth of their own:
     closer to the value;
   - --explain's Error line: the stored value minus the text's, exactly, to
     6 significant digits and in units in the last place;
-  - --json (actions and dump): parsed by the json module, and holding the
-    same texts as the plain output, for any input bytes;
+  - --json (actions and dump): parsed by the json module, plain ASCII, and
+    holding the same texts as the plain output for any input bytes, as
+    Python's strict UTF-8 decoder reads them (U+FFFD for each stray byte);
   - dump --value=shortest|hex | cut -f3 | encode --ieee --raw gives the
     input back, for random and boundary encodings of every float type
     (NaN payloads and the x87 pseudo-encodings aside).
 
     tests/cli_lossless_test.py [EMULATOR...] QUORVEX_CLI
 """
+import codecs
 import json
+import os
 import random
 import struct
 import sys
 from fractions import Fraction
 
-from cli_harness import CLI, check, finish, run
-
-if hasattr(sys, "set_int_max_str_digits"):
-    sys.set_int_max_str_digits(0)  # the exact values run to thousands of digits
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from exact_reference import (CLI, check, failures, floor_log10, floor_log2, g6, run,  # noqa: E402
+                             significant_digits, two_decimals)
 
 
 # name: bytes, precision (with the integer bit), exponent bits, integer bit stored, NaN only (no infinities)
@@ -94,24 +96,10 @@ class Format:
         return value if x > 0 else -value
 
 
-def floor_log2(x):
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    return e if Fraction(2) ** e <= x else e - 1
 
 
-def floor_log10(x):
-    # log10(2) ~ 0.30103: a first guess from the bit lengths, then corrected
-    e = (x.numerator.bit_length() - x.denominator.bit_length()) * 30103 // 100000
-    while Fraction(10) ** e > x:
-        e -= 1
-    while Fraction(10) ** (e + 1) <= x:
-        e += 1
-    return e
 
 
-def significant_digits(text):
-    mantissa = text.lstrip("-").split("e")[0].replace(".", "")
-    return len(mantissa.strip("0"))
 
 
 def check_shortest(fmt, v, text, where):
@@ -208,34 +196,8 @@ def test_shortest_and_round_trips():
                         name, 2 * fmt.size, bits, column, rows[i][2], 2 * fmt.size, back))
 
 
-def g6(d):
-    """%+g of the exact d with 6 significant digits, rounded to nearest, ties to even."""
-    if d == 0:
-        return "+0"
-    sign = "+" if d > 0 else "-"
-    a = abs(d)
-    x = floor_log10(a)
-    n, r = divmod(a / Fraction(10) ** (x - 5), 1)
-    n = int(n) + (1 if r > Fraction(1, 2) or (r == Fraction(1, 2) and n % 2 == 1) else 0)
-    if n == 10 ** 6:
-        n, x = n // 10, x + 1
-    digits = str(n)
-    if -4 <= x < 6:
-        if x >= 0:
-            text = digits[: x + 1] + "." + digits[x + 1:]
-        else:
-            text = "0." + "0" * (-x - 1) + digits
-        text = text.rstrip("0").rstrip(".")
-    else:
-        text = (digits[0] + "." + digits[1:]).rstrip("0").rstrip(".") + "e%+03d" % x
-    return sign + text
 
 
-def two_decimals(r):
-    sign = "+" if r >= 0 else "-"
-    n, rest = divmod(abs(r) * 100, 1)
-    n = int(n) + (1 if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and n % 2 == 1) else 0)
-    return "%s%d.%02d" % (sign, n // 100, n % 100)
 
 
 def test_error_line():
@@ -275,6 +237,17 @@ def test_error_line():
     check("error" not in json.loads(run(["-v", "0.1", "-t", "float", "--explain", "--json"])[1]), "Error after -t")
 
 
+# What --json's strings hold for any bytes: each well-formed UTF-8 sequence
+# the character it is (Python's strict decoder: no overlong forms, no
+# surrogates, nothing beyond U+10FFFF, no sequence cut short), and each
+# byte that is part of none U+FFFD, one for each such byte.
+codecs.register_error("replace_each_byte", lambda e: ("\ufffd", e.start + 1))
+
+
+def json_reading(data):
+    return data.decode("utf-8", errors="replace_each_byte")
+
+
 def strict_json(data):
     def refuse(constant):
         raise ValueError("not JSON: " + constant)
@@ -300,13 +273,32 @@ def test_json():
             check(plain[0] == js[0] and plain[2] == js[2], "%r --json: status or messages differ" % args)
             check(js[1].endswith(b"\n") and js[1].count(b"\n") == 1, "%r --json: not one line" % args)
             obj = strict_json(js[1].decode("ascii"))
-            lines = plain[1].decode("latin-1").split("\n")[:-1]
+            lines = json_reading(plain[1]).split("\n")[:-1]
             want = {"hex": lines[0][len("Hex: "):], "swapped": lines[1][len("Hex - byteswapped: "):],
                     "value": lines[2][len("Value: "):], "type": lines[3][len("Type: "):]}
             for line in lines[4:]:
                 name, text = line.split(": ", 1)
                 want[NAMES[name]] = text
             check(list(obj.items()) == list(want.items()), "%r --json: %r, expected %r" % (args, obj, want))
+    # UTF-8 and what is not: the characters they are, U+FFFD for each stray byte.
+    utf8 = [b"\xe2\x88\x921", b"caf\xc3\xa9", b"\xf0\x9d\x84\x9e", b"\xef\xbf\xbf\xc2\x80\xc2\x9b", b"\xe2\x80\xa8",
+            b"\xc0\xaf", b"\xe0\x80\xaf", b"\xf0\x80\x80\xaf", b"\xc1\xbf",  # overlong forms
+            b"\xed\xa0\x80", b"\xed\xbf\xbf\xed\xa0\x80",  # surrogates in UTF-8
+            b"\xe2\x88", b"\xf0\x9d\x84", b"\xc3", b"1\xe2\x88.5",  # cut short
+            b"\xf4\x90\x80\x80", b"\xf5\x80\x80\x80", b"\xf8\x88\x80\x80\x80",  # beyond U+10FFFF
+            b"\x80\xbf", b"\xff\xfe", b"a\xffb\xc3\xa9c"]
+    rng = random.Random(13)
+    alphabet = b"\x01\x1f\"\\a\x7f\x80\x9b\xa0\xbf\xc0\xc2\xc3\xdf\xe0\xe2\xed\xef\xf0\xf4\xf5\xff"
+    utf8 += [bytes(rng.choice(alphabet) for _ in range(rng.randrange(1, 12))) for _ in range(100)]
+    for text in utf8:
+        for option, key in ((b"-v", "value"), (b"-x", "hex")):
+            out = run([option, text, b"--json"])[1]
+            check(all(b < 0x80 for b in out), "%r --json: not ASCII: %r" % (text, out))
+            obj = strict_json(out.decode("ascii"))
+            check(obj[key] == json_reading(text), "%r --json: %r, expected %r" % (text, obj[key], json_reading(text)))
+    # The escapes as written: a character as its UTF-16 code units.
+    out = run([b"-v", b"\xe2\x88\x921\xf0\x9d\x84\x9e\xff", b"--json"])[1]
+    check(b'"value":"\\u22121\\ud834\\udd1e\\ufffd"' in out, "--json escapes: %r" % out)
     rng = random.Random(11)
     data = bytes(rng.getrandbits(8) for _ in range(16 * 400))
     for name in ["short", "double", "long-double", "binary128", "float8-e4m3fn", "uint8"]:
@@ -328,7 +320,8 @@ def main():
     test_json()
     test_error_line()
     test_shortest_and_round_trips()
-    finish()
+    print("%d failures" % len(failures))
+    sys.exit(1 if failures else 0)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -40,8 +43,10 @@ struct Start {
   std::string input_file = {};  // standard input from this file instead
   int output_fd = -1;           // standard output to this descriptor; -1: a pipe
   bool error_on_terminal = false;
+  bool output_on_terminal = false;  // standard output on that terminal too
   unsigned short columns = 80;  // of that terminal
   rlim_t address_space = 0;     // RLIMIT_AS in bytes; 0: none
+  std::vector<int> closed = {};  // standard descriptors closed before the program starts
 };
 
 struct Child {
@@ -60,7 +65,7 @@ Child start(const Start& s) {
 
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   if (s.pipe_input && pipe2(in, O_CLOEXEC) != 0) std::abort();
-  if (s.output_fd < 0 && pipe2(out, O_CLOEXEC) != 0) std::abort();
+  if (s.output_fd < 0 && !s.output_on_terminal && pipe2(out, O_CLOEXEC) != 0) std::abort();
   if (s.error_on_terminal) {
     winsize size{};
     size.ws_row = 24;
@@ -77,8 +82,9 @@ Child start(const Start& s) {
   const pid_t pid = fork();
   if (pid == 0) {  // only async-signal-safe calls until exec
     dup2(s.pipe_input ? in[0] : file_fd >= 0 ? file_fd : null_fd, STDIN_FILENO);
-    dup2(s.output_fd >= 0 ? s.output_fd : out[1], STDOUT_FILENO);
+    dup2(s.output_fd >= 0 ? s.output_fd : s.output_on_terminal ? err[1] : out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    for (const int fd : s.closed) close(fd);
     for (const int signo : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(signo, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -128,6 +134,32 @@ int finish(Child& c, std::string* out = nullptr, std::string* err = nullptr) {
   drain_err.join();
   int status = 0;
   waitpid(c.pid, &status, 0);
+  for (const int fd : {c.out, c.err})
+    if (fd >= 0) close(fd);
+  return status;
+}
+
+// The same, but a program that has not ended `limit` after it started to
+// be waited for is killed: nullopt then.
+std::optional<int> finish_within(Child& c, Clock::duration limit, std::string* out = nullptr,
+                                 std::string* err = nullptr) {
+  if (c.in >= 0) close(c.in);
+  const auto to_end = [](const std::string&) { return false; };
+  std::string ignored_out, ignored_err;
+  std::thread drain_err([&] {
+    if (c.err >= 0) read_until(c.err, err != nullptr ? *err : ignored_err, to_end, limit);
+  });
+  if (c.out >= 0) read_until(c.out, out != nullptr ? *out : ignored_out, to_end, limit);
+  drain_err.join();
+  std::optional<int> status;
+  for (const Clock::time_point deadline = Clock::now() + limit; !status && Clock::now() < deadline;) {
+    int s = 0;
+    if (waitpid(c.pid, &s, WNOHANG) == c.pid) status = s; else std::this_thread::sleep_for(10ms);
+  }
+  if (!status) {
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, nullptr, 0);
+  }
   for (const int fd : {c.out, c.err})
     if (fd >= 0) close(fd);
   return status;
@@ -201,6 +233,73 @@ TEST(CoProcess, AnswersWhileTheInputStaysOpen) {
   EXPECT_TRUE(WIFEXITED(dump_status) && WEXITSTATUS(dump_status) == 0) << dump_status;
 }
 
+// Standard descriptors closed before the start, in every combination and
+// under every action: the program's own descriptors never take their
+// numbers.  A closed standard input reads as an error (a message naming
+// it, status 2), also by the name /dev/stdin; a closed standard output is
+// a failed write (status 2); a closed standard error loses the messages
+// and nothing else.  Each case is held against the run with all three
+// open.
+TEST(ClosedStandardStreams, ReadAndWrittenAsClosed) {
+  const quorvex::test::TempFile doubles(bytes_of(1.5) + bytes_of(0.1));
+  const quorvex::test::TempFile lines("1.5\n1.2.3\n-0.25\n");  // the second is rejected: a message
+  struct Action {
+    std::vector<std::string> args;
+    const quorvex::test::TempFile* input = nullptr;  // standard input; nullptr: none read
+    std::string input_name = "standard input";       // as a read error names it
+    std::string told_first = "";                      // on standard error before the first write
+  };
+  const std::vector<Action> actions{
+      {.args = {"-v", "1.5"}},
+      {.args = {"-t", "float", "-x", "3f 80 00 00", "--explain"}},
+      {.args = {"-t", "short", "-x", "41"}, .told_first = "You wrongly entered...: 41\n"},
+      {.args = {"--help"}},
+      {.args = {"--version"}},
+      {.args = {"--list-types"}},
+      {.args = {"dump"}, .input = &doubles},
+      {.args = {"dump", "-"}, .input = &doubles},
+      {.args = {"dump", "/dev/stdin"}, .input = &doubles, .input_name = "'/dev/stdin'"},
+      {.args = {"dump", doubles.path()}},
+      {.args = {"encode"}, .input = &lines},
+      {.args = {"encode", "--ieee"}, .input = &lines},
+      {.args = {"encode", "--raw"}, .input = &lines},
+      {.args = {"encode", lines.path()}},
+  };
+  const std::vector<std::vector<int>> closed_sets{{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}, {0, 1, 2}};
+  for (const Action& a : actions) {
+    const std::string input = a.input != nullptr ? a.input->path() : "";
+    Child all_open = start({.args = a.args, .input_file = input});
+    std::string open_out, open_err;
+    const std::optional<int> open_status = finish_within(all_open, 10s, &open_out, &open_err);
+    ASSERT_TRUE(open_status && WIFEXITED(*open_status)) << a.args[0];
+    ASSERT_FALSE(open_out.empty()) << a.args[0];
+    for (const std::vector<int>& closed : closed_sets) {
+      const auto is_closed = [&](int fd) { return std::find(closed.begin(), closed.end(), fd) != closed.end(); };
+      int status = WEXITSTATUS(*open_status);
+      std::string out = open_out, err = open_err;
+      if (a.input != nullptr && is_closed(0)) {
+        status = 2;
+        out.clear();
+        err = "quorvex-cli: " + a.input_name + ": Bad file descriptor\n";
+      } else if (is_closed(1)) {
+        status = 2;
+        err = a.told_first + "quorvex-cli: write error: Bad file descriptor\n";
+      }
+      if (is_closed(1)) out.clear();
+      if (is_closed(2)) err.clear();
+      std::string what = a.args[0] + (a.args.size() > 1 ? " " + a.args[1] : "") + ", closed:";
+      for (const int fd : closed) what += " " + std::to_string(fd);
+      Child c = start({.args = a.args, .input_file = input, .closed = closed});
+      std::string got_out, got_err;
+      const std::optional<int> got = finish_within(c, 5s, &got_out, &got_err);
+      ASSERT_TRUE(got.has_value()) << what << ": still running after 5 s";
+      EXPECT_TRUE(WIFEXITED(*got) && WEXITSTATUS(*got) == status) << what << ": status " << *got;
+      EXPECT_EQ(got_out, out) << what;
+      EXPECT_EQ(got_err, err) << what;
+    }
+  }
+}
+
 // The three signals end the program by themselves (so the shell sees 130,
 // 143, 129), after every whole line formatted is out and no partial one.
 TEST(Signals, EndByTheSignalAfterWholeLines) {
@@ -236,6 +335,104 @@ TEST(Signals, EndByTheSignalAfterWholeLines) {
       offset += 2;
     }
     EXPECT_GT(count, 10'000u);
+  }
+}
+
+// Standard output a pipe that nobody reads and that is full, the program
+// blocked writing: one SIGINT, SIGTERM or SIGHUP ends it all the same, by
+// that signal, and what it left in the pipe is whole lines (whole values
+// with --raw).
+TEST(Signals, OneEndsTheProgramWhenNobodyReads) {
+  std::string many;
+  for (int i = 0; i < 200'000; ++i) many += std::to_string(i) + ".5\n";
+  const quorvex::test::TempFile lines(many);
+  // Every digit of random binary128 encodings: lines of thousands of
+  // bytes, longer than a pipe takes whole in one write.
+  std::mt19937_64 random(5);
+  std::string wide;
+  for (int i = 0; i < 600; ++i)
+    for (int k = 0; k < 16; ++k) wide += static_cast<char>(random());
+  const quorvex::test::TempFile wide_values(wide);
+  const std::vector<std::string> exact_args{"dump", "-t", "binary128", "--value=exact", wide_values.path()};
+  Child whole = start({.args = exact_args});
+  std::string exact_text;
+  ASSERT_EQ(finish(whole, &exact_text), 0);
+  std::vector<std::string> exact_lines;
+  for (std::size_t begin = 0, end; (end = exact_text.find('\n', begin)) != std::string::npos; begin = end + 1)
+    exact_lines.push_back(exact_text.substr(begin, end + 1 - begin));
+  ASSERT_GT(std::count_if(exact_lines.begin(), exact_lines.end(), [](const std::string& l) { return l.size() > 4096; }),
+            150);
+  struct Case {
+    std::vector<std::string> args;
+    std::function<std::string(int)> record;  // the output's record i
+    int full = 32768;  // bytes in the pipe when the program waits for its reader
+  };
+  const std::vector<Case> cases{
+      {{"dump", "-t", "short", "/dev/zero"},
+       [](int i) {
+         char offset[16];
+         std::snprintf(offset, sizeof offset, "%08x", 2 * i);
+         return std::string(offset) + "\t00 00\t0\n";
+       }},
+      {{"encode", lines.path()}, [](int i) { return hex_of(i + 0.5) + "\n"; }},
+      {{"encode", "--raw", lines.path()}, [](int i) { return bytes_of(i + 0.5); }},
+      // A line longer than a pipe takes whole waits for it to be empty.
+      {exact_args, [&](int i) { return exact_lines.at(static_cast<std::size_t>(i)); }, 4096},
+  };
+  // Each case with each signal, all at once: a run waits for its pipe to
+  // fill and for the program to end.
+  struct Run {
+    const Case* c;
+    int signo;
+    std::string what;
+    int queued = 0;
+    std::optional<int> status = {};
+    std::string out = {}, err = {};
+  };
+  std::vector<Run> runs;
+  for (const Case& c : cases)
+    for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+      std::string what;
+      for (const std::string& a : c.args) what += a + " ";
+      runs.push_back({&c, signo, what + "signal " + std::to_string(signo)});
+    }
+  std::vector<std::thread> threads;
+  for (Run& r : runs)
+    threads.emplace_back([&r] {
+      Child child = start({.args = r.c->args});
+      // Full: the bytes in it stay the same for a while.
+      Clock::time_point since = Clock::now();
+      for (int before = -1; Clock::now() - since < 10s;) {
+        std::this_thread::sleep_for(5ms);
+        ioctl(child.out, FIONREAD, &r.queued);
+        if (r.queued != before) since = Clock::now();
+        before = r.queued;
+        if (r.queued >= r.c->full && Clock::now() - since > 200ms) break;
+      }
+      kill(child.pid, r.signo);
+      for (const Clock::time_point deadline = Clock::now() + 10s; !r.status && Clock::now() < deadline;) {
+        int s = 0;
+        if (waitpid(child.pid, &s, WNOHANG) == child.pid) r.status = s; else std::this_thread::sleep_for(5ms);
+      }
+      if (!r.status) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+      }
+      read_until(child.out, r.out, [](const std::string&) { return false; }, 5s);
+      read_until(child.err, r.err, [](const std::string&) { return false; }, 5s);
+      close(child.out);
+      close(child.err);
+    });
+  for (std::thread& t : threads) t.join();
+  for (const Run& r : runs) {
+    EXPECT_GE(r.queued, r.c->full) << r.what << ": the pipe never filled";
+    ASSERT_TRUE(r.status.has_value()) << r.what << ": still running 10 s after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*r.status) && WTERMSIG(*r.status) == r.signo) << r.what << ": " << *r.status;
+    EXPECT_EQ(r.err, "") << r.what;
+    std::string records;
+    for (int i = 0; records.size() < r.out.size(); ++i) records += r.c->record(i);
+    EXPECT_EQ(r.out.size(), records.size()) << r.what << ": not whole records";
+    EXPECT_EQ(r.out, records.substr(0, r.out.size())) << r.what;
   }
 }
 
@@ -297,6 +494,34 @@ TEST(Signals, EraseTheProgressLine) {
   const quorvex::test::Screen s = quorvex::test::replay(r.terminal, 60);
   EXPECT_GE(s.drawn, 1u);
   EXPECT_EQ(s.rows, std::vector<std::string>{""}) << r.terminal;
+}
+
+// encode --raw does not write its bytes on a terminal (they would drive
+// it): a message and status 2, and the input is not read; redirected, the
+// same command writes them.
+TEST(Terminal, RawBytesAreNotWrittenToIt) {
+  const std::string refusal = "quorvex-cli: --raw: binary output not written to a terminal (redirect standard output)\r\n"
+                              "Try 'quorvex-cli --help' for more information.\r\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"encode", "--raw"},
+                                               {"encode", "-t", "uint8", "--raw"}, {"encode", "--raw", "--ieee", "-"}}) {
+    Child c = start({.args = args, .pipe_input = true, .error_on_terminal = true, .output_on_terminal = true});
+    put(c.in, "27\n91\n50\n74\n");
+    std::string terminal;
+    const std::optional<int> status = finish_within(c, 10s, nullptr, &terminal);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+    EXPECT_EQ(terminal, refusal) << args[1];
+    EXPECT_EQ(terminal.find('\x1b'), std::string::npos);
+  }
+  // Into a pipe: the bytes, and the message on the terminal is none.
+  Child piped = start({.args = {"encode", "-t", "uint8", "--raw"}, .pipe_input = true, .error_on_terminal = true});
+  put(piped.in, "27\n91\n50\n74\n");
+  std::string out, terminal;
+  const std::optional<int> status = finish_within(piped, 10s, &out, &terminal);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_EQ(out, "\x1b[2J");
+  EXPECT_EQ(terminal, "");
 }
 
 // `dump x >> x` would grow for as long as it reads.

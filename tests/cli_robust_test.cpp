@@ -101,6 +101,24 @@ TEST(TerminalText, ControlAndMalformedBytesAreEscapedAsTheCLibraryReadsThem) {
   }
 }
 
+// encode --raw refuses a terminal on standard output before it reads
+// anything; a pipe or a file gets the bytes, and the texts of encode
+// without --raw go to a terminal as ever.
+TEST(TerminalText, RawBytesOnlyWhereTheOutputIsRedirected) {
+  const std::string input = "27\n91\n50\n74\n";
+  const test::CliRun refused = run_on({"encode", "-t", "uint8", "--raw"}, {.out_terminal = true}, input);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "quorvex-cli: --raw: binary output not written to a terminal (redirect standard output)\n"
+                         "Try 'quorvex-cli --help' for more information.\n");
+  const test::CliRun piped = run_on({"encode", "-t", "uint8", "--raw"}, {.err_terminal = true}, input);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, "\x1b[2J");
+  const test::CliRun text = run_on({"encode", "-t", "uint8"}, {.out_terminal = true}, input);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out, "1b\n5b\n32\n4a\n");
+}
+
 // The texts the actions echo (a rejected text stays in its field, and its
 // message names it) reach a terminal escaped, and a file or pipe as typed.
 TEST(TerminalText, RejectedTextsAreEscapedOnATerminalOnly) {

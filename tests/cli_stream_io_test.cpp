@@ -66,6 +66,59 @@ TEST(StreamIo, WritesGoOnAfterInterruptionsAndShortWrites) {
   ::close(pipe_fds[1]);
 }
 
+// Each write(2) a piece, as it came.
+std::vector<std::string> g_pieces;
+ssize_t recorded_write(int, const void* buffer, std::size_t size) {
+  g_pieces.emplace_back(static_cast<const char*>(buffer), size);
+  return static_cast<ssize_t>(size);
+}
+
+// Into a pipe, whole lines (or whole values) of at most PIPE_BUF bytes a
+// write, which the pipe takes whole or not at all; a longer line alone;
+// into a file, everything at once.
+TEST(StreamIo, IntoAPipeInPiecesOfWholeRecords) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  FdOutput piped(pipe_fds[1], recorded_write);
+  std::string lines, raw;
+  for (int i = 0; i < 2000; ++i) lines += "0000" + std::to_string(1000 + i) + "\t3f f8\t1.5\n";
+  const std::size_t line = lines.size() / 2000;
+  for (int i = 0; i < 2000; ++i) raw += std::string(10, static_cast<char>(i));
+  const std::string long_line = std::string(9000, '7') + "\n";
+  struct Case {
+    std::string text;
+    std::size_t record_size;
+    std::size_t piece;  // the size of each piece but the last
+  };
+  for (const Case& c : {Case{lines, 0, 4096 / line * line}, Case{raw, 10, 4090}, Case{raw, 16, 4096},
+                        Case{"short\n", 0, 0}, Case{long_line + long_line + "a\n", 0, 9001}}) {
+    g_pieces.clear();
+    EXPECT_EQ(piped.write_records(c.text, c.record_size), 0);
+    std::string joined;
+    for (std::size_t i = 0; i < g_pieces.size(); ++i) {
+      joined += g_pieces[i];
+      if (i + 1 < g_pieces.size()) {
+        EXPECT_EQ(g_pieces[i].size(), c.piece) << i;
+      }
+    }
+    EXPECT_EQ(joined, c.text);
+    EXPECT_LE(g_pieces.back().size(), c.piece == 0 ? c.text.size() : c.piece);
+  }
+  g_pieces.clear();
+  EXPECT_EQ(piped.write(long_line + "a\n"), 0);
+  EXPECT_EQ(g_pieces, (std::vector<std::string>{long_line, "a\n"}));
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
+
+  const test::TempFile file("");
+  const int fd = ::open(file.path().c_str(), O_WRONLY);
+  FdOutput to_file(fd, recorded_write);
+  g_pieces.clear();
+  EXPECT_EQ(to_file.write(lines), 0);
+  EXPECT_EQ(g_pieces, std::vector<std::string>{lines});
+  ::close(fd);
+}
+
 TEST(StreamIo, ReadsGoOnAfterInterruptions) {
   const test::TempFile file("abcdefg");
   const int fd = ::open(file.path().c_str(), O_RDONLY);

@@ -4,6 +4,7 @@
 
 #include "cli_test_support.h"
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "hex_text.h"
 #include "quorvex_version.h"
 
@@ -219,8 +220,10 @@ TEST(Cli, UlpsToIsTheDistanceFromTheStoredValue) {
   // Every type of the table: from the value above zero (its smallest
   // subnormal, or 1) to zero is one step down.
   for (const TypeMode& mode : kAllTypeModes) {
+    if (mode.format && !mode.format->has_zero()) continue;  // E8M0: 0 is no value of it
     const uint128 zero = *order_key(ValueStore{}, mode);
-    const std::string hex(format_reversed(store_of_order_key(zero + 1, mode), mode.bytes).view());
+    const std::string hex(
+        format_significance_order(store_of_order_key(zero + 1, mode), mode.bytes, mode.byte_order()).view());
     const CliRun r = run({"-t", std::string(mode.command_name), "-x", hex, "--ulps-to=0"});
     EXPECT_EQ(r.status, 0) << hex;
     EXPECT_EQ(r.out.substr(r.out.rfind("Ulps to")), "Ulps to 0: -1\n") << mode.command_name.view();

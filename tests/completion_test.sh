@@ -85,6 +85,10 @@ expect "big" quorvex-cli encode --byte-order = b
 expect $'nan' quorvex-cli find --class = na
 expect $'quiet-nan' quorvex-cli find --class = q
 expect $'subnormal' quorvex-cli find --class = su
+# Every class find names in its message for an unknown one is offered.
+classes=$(quorvex-cli find --class=x 2>&1 | sed -n "s/.*unknown class 'x' (\(.*\))$/\1/p" | tr -d ',')
+[ -n "$classes" ] || fail "find --class=x names no classes"
+expect "$(tr ' ' '\n' <<<"$classes")" quorvex-cli find --class = ""
 expect "" quorvex-cli find --ulps ""
 expect "" quorvex-cli cmp --abs = ""
 expect $'--nan-unequal' quorvex-cli cmp --na

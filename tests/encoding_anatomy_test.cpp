@@ -35,6 +35,8 @@ const std::map<std::string_view, std::set<std::string>> kClassNamesOfType{
 // is checked in ieee_types_test.cpp); E4M3FN's one NaN has a class of its own.
 const std::map<std::string_view, std::set<std::string>> kNewClassNamesOfType{
     {TypeMode::Float8E4M3Fn.command_name, {"zero", "subnormal", "normal", "NaN"}},
+    {TypeMode::Ibm32.command_name, {"zero", "normal", "unnormalized"}},
+    {TypeMode::VaxF.command_name, {"zero", "dirty zero", "normal", "reserved operand"}},
 };
 
 constexpr const char* kInvalid = "the 387 and later raise invalid-operation";

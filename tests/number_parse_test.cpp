@@ -199,6 +199,11 @@ TEST(ParseNumber, Flags) {
     EXPECT_EQ(r.exact, c.exact) << c.text;
     EXPECT_EQ(r.special, c.special) << c.text;
   }
+  // Which texts were an infinity, whatever the format stores for them.
+  for (const char* text : {"inf", "-INF", "+Infinity", "  infinity"})
+    for (const BinaryFormat* f : {&kDoubleFormat, &kFloat8E4M3FnFormat}) EXPECT_TRUE(parse_number(text, *f).infinity) << text;
+  for (const char* text : {"nan", "-nan(1)", "1e400", "465", "in"})
+    for (const BinaryFormat* f : {&kDoubleFormat, &kFloat8E4M3FnFormat}) EXPECT_FALSE(parse_number(text, *f).infinity) << text;
   // E4M3FN has no infinity: overflow and "inf" both give its NaN 0x7f / 0xff.
   EXPECT_EQ(encoding(parse_number("465", kFloat8E4M3FnFormat), kFloat8E4M3FnFormat), 0x7f);
   EXPECT_EQ(encoding(parse_number("-inf", kFloat8E4M3FnFormat), kFloat8E4M3FnFormat), 0xff);

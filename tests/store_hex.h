@@ -24,12 +24,12 @@ inline ValueStore store_of(const TypeMode& mode, std::string_view hex) {
   store.bytes.fill(kMarkerByte);
   const int n = mode.bytes;
   EXPECT_TRUE(validate_hex_text(hex, n)) << hex;
-  parse_reversed(hex, n, store);
+  parse_significance_order(hex, n, mode.byte_order(), store);
   return store;
 }
 
 inline std::string hex_of(const ValueStore& store, const TypeMode& mode) {
-  return std::string(format_reversed(store, mode.bytes).view());
+  return std::string(format_significance_order(store, mode.bytes, mode.byte_order()).view());
 }
 
 }  // namespace quorvex::testing_support

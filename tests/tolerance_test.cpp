@@ -9,6 +9,7 @@
 #include <string>
 
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "store_hex.h"
 
 namespace quorvex {

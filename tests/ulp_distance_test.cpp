@@ -11,7 +11,9 @@
 #include <string>
 
 #include "encoding_anatomy.h"
+#include "order_key.h"
 #include "field_text_printer.h"
+#include "format_ranks.h"
 #include "host_reference.h"
 #include "store_hex.h"
 
@@ -68,6 +70,30 @@ TEST(UlpDistance, EdgeCasesOfTheFloatingTypes) {
       {TypeMode::LongDouble, "7f fe ff ff ff ff ff ff ff ff", "7f ff 80 00 00 00 00 00 00 00", "+1"},
       {TypeMode::LongDouble, "7f ff 00 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00 00", "nan"},
       {TypeMode::LongDouble, "7f ff 40 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00 00", "nan"},
+      // FNUZ: no -0, 80 its NaN; across zero from -least to +least is 2
+      {TypeMode::Float8E4M3Fnuz, "81", "01", "+2"},
+      {TypeMode::Float8E4M3Fnuz, "80", "00", "nan"},
+      {TypeMode::Float8E5M2Fnuz, "ff", "7f", "+254"},
+      // E8M0: no sign, no zero, ff its NaN
+      {TypeMode::Float8E8M0Fnu, "00", "fe", "+254"},
+      {TypeMode::Float8E8M0Fnu, "fe", "ff", "nan"},
+      // FP6 and FP4: every encoding finite; the low bits of the byte
+      {TypeMode::Float4E2M1Fn, "0f", "07", "+14"},
+      {TypeMode::Float4E2M1Fn, "f7", "07", "0"},
+      {TypeMode::Float6E3M2Fn, "3f", "1f", "+62"},
+      // IBM: zero, the least normalized value 16^-65, and an unnormalized
+      // value between them, which counts no canonical value up to it
+      {TypeMode::Ibm32, "00 00 00 00", "00 10 00 00", "+1"},
+      {TypeMode::Ibm32, "00 00 00 00", "00 00 00 01", "0"},
+      {TypeMode::Ibm32, "00 00 00 01", "00 10 00 00", "+1"},
+      {TypeMode::Ibm32, "80 00 00 01", "00 00 00 01", "+1"},
+      {TypeMode::Ibm32, "41 10 00 00", "41 10 00 01", "+1"},
+      {TypeMode::Ibm32, "41 01 00 00", "40 10 00 00", "0"},  // 1/16, unnormalized and normalized
+      // VAX: a dirty zero is zero; reserved operands have no place
+      {TypeMode::VaxF, "00 00 00 01", "00 00 00 00", "0"},
+      {TypeMode::VaxF, "00 00 00 00", "00 80 00 00", "+1"},
+      {TypeMode::VaxF, "80 00 00 00", "00 00 00 00", "nan"},
+      {TypeMode::VaxF, "80 80 00 00", "00 80 00 00", "+2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(distance_text(c.mode, c.from, c.to), c.distance) << c.mode.command_name.view() << " " << c.from << " to " << c.to;
@@ -88,14 +114,21 @@ TEST(UlpDistance, IntegerTypesGiveTheExactDifference) {
       {TypeMode::Long, "80 00 00 00", "7f ff ff ff", "+4294967295"},
       {TypeMode::Int8, "05", "05", "0"},
       {TypeMode::UInt8, "ff", "00", "-255"},
+      {TypeMode::Int128, "80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "7f ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff",
+       "+340282366920938463463374607431768211455"},
+      {TypeMode::UInt128, "ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+       "-340282366920938463463374607431768211455"},
+      {TypeMode::Int128, "ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01",
+       "+2"},
   };
   for (const Case& c : cases) EXPECT_EQ(distance_text(c.mode, c.from, c.to), c.distance) << c.from << " " << c.to;
 
-  // Random values of every integer type against __int128 arithmetic.
+  // Random values of every integer type against __int128 arithmetic (the
+  // 128-bit types with values of 64 bits, so that the difference fits).
   std::mt19937_64 rng(11);
   for (const TypeMode& mode : kAllTypeModes) {
     if (!mode.is_integer()) continue;
-    const int bits = 8 * mode.bytes;
+    const int bits = std::min(8 * mode.bytes, 64);
     const auto value_of = [&](std::uint64_t raw) -> int128_t {
       if (bits < 64) raw &= (std::uint64_t{1} << bits) - 1;
       if (!mode.is_signed || (raw >> (bits - 1) & 1) == 0) return static_cast<int128_t>(raw);
@@ -104,8 +137,9 @@ TEST(UlpDistance, IntegerTypesGiveTheExactDifference) {
     for (int i = 0; i < 2000; ++i) {
       const std::uint64_t a = rng(), b = rng();
       ValueStore from, to;
-      write_le(from, mode.bytes, a);
-      write_le(to, mode.bytes, b);
+      // Sign-extended to the type's width.
+      write_wide(from, mode.bytes, static_cast<uint128>(value_of(a)));
+      write_wide(to, mode.bytes, static_cast<uint128>(value_of(b)));
       const int128_t expected = value_of(b) - value_of(a);
       const UlpDistance d = ulp_distance(from, to, mode);
       ASSERT_FALSE(d.nan);
@@ -115,18 +149,33 @@ TEST(UlpDistance, IntegerTypesGiveTheExactDifference) {
   }
 }
 
-// The ordered-integer reading of an IEEE-style encoding: sign and the bits
-// below it as a signed number; none for a NaN, which lies above the
-// largest value's bits.
-std::optional<int128_t> ordered_integer(uint128 bits, const TypeMode& mode) {
-  const int width = 8 * mode.bytes;
-  const uint128 magnitude = bits & ((uint128{1} << (width - 1)) - 1);
+// Whether a format's encodings read as ordered integers: radix 2, the
+// integer bit implied, subnormals (so every encoding is canonical).
+bool reads_as_ordered_integers(const TypeMode& mode) {
+  if (mode.is_integer()) return false;
   const BinaryFormat& f = *mode.format;
-  const uint128 infinity = uint128{f.max_field()} << (f.precision - 1);
-  const uint128 largest = f.specials == Specials::NanOnly ? infinity + (uint128{1} << (f.precision - 1)) - 2 : infinity;
+  return f.radix_bits == 1 && !f.explicit_integer_bit && f.subnormals && f.sign_bit && f.specials != Specials::Vax;
+}
+
+// The ordered-integer reading of such an encoding (its value's bits, the
+// sign on top): sign and the bits below it as a signed number; none for a
+// NaN: the magnitudes above the largest value's (IEEE: infinity's, with
+// the all-ones exponent field; E4M3FN-like: all but the all-ones fraction
+// under it), and FNUZ's sign bit alone.
+std::optional<int128_t> ordered_integer(uint128 bits, const TypeMode& mode) {
+  const BinaryFormat& f = *mode.format;
+  const int width = f.value_bits();
+  const uint128 sign = uint128{1} << (width - 1);
+  const uint128 magnitude = bits & (sign - 1);
+  const int fraction = f.precision - 1;
+  const uint128 top_binade = uint128{f.max_field()} << fraction;
+  uint128 largest = sign - 1;  // Fnuz, Finite: every magnitude
+  if (f.specials == Specials::Ieee) largest = top_binade;
+  if (f.specials == Specials::NanOnly) largest = top_binade + (uint128{1} << fraction) - 2;
   if (magnitude > largest) return std::nullopt;
+  if (f.specials == Specials::Fnuz && (bits & (sign | (sign - 1))) == sign) return std::nullopt;
   const auto m = static_cast<int128_t>(magnitude);
-  return (bits >> (width - 1) & 1) != 0 ? -m : m;
+  return (bits & sign) != 0 ? -m : m;
 }
 
 // Every encoding of the one- and two-byte float types, with random
@@ -134,7 +183,7 @@ std::optional<int128_t> ordered_integer(uint128 bits, const TypeMode& mode) {
 TEST(UlpDistance, IeeeTypesAgainstTheEncodingsAsOrderedIntegers) {
   std::mt19937_64 rng(17);
   for (const TypeMode& mode : kAllTypeModes) {
-    if (mode.is_integer() || mode.format->explicit_integer_bit) continue;
+    if (!reads_as_ordered_integers(mode)) continue;
     const int width = 8 * mode.bytes;
     const uint128 mask = width == 128 ? ~uint128{0} : (uint128{1} << width) - 1;
     const auto random_bits = [&] {
@@ -235,6 +284,9 @@ TEST(OrderKey, NeighboursHaveConsecutiveKeysAndEveryKeyItsEncoding) {
       ValueStore store;
       write_wide(store, mode.bytes, bits);
       const std::optional<uint128> key = order_key(store, mode);
+      // A value between two canonical ones has the key of the one below,
+      // which is its neighbour down.
+      const bool exact = key_is_exact(store, mode);
       for (const StepDirection direction : {StepDirection::Up, StepDirection::Down}) {
         const std::optional<ValueStore> next = neighbour(store, mode, direction);
         if (!next || !key) continue;
@@ -243,7 +295,13 @@ TEST(OrderKey, NeighboursHaveConsecutiveKeysAndEveryKeyItsEncoding) {
           ASSERT_EQ(order_key(*next, mode), step & ((uint128{1} << width) - 1));
           continue;
         }
-        ASSERT_EQ(order_key(*next, mode), direction == StepDirection::Up ? *key + 1 : *key - 1);
+        ASSERT_EQ(order_key(*next, mode), direction == StepDirection::Up ? *key + 1 : *key - (exact ? 1 : 0));
+        EXPECT_TRUE(key_is_exact(*next, mode));
+      }
+      if (!exact) {  // only IBM's unnormalized values below the least normalized one
+        EXPECT_EQ(mode.format->radix_bits, 4);
+        EXPECT_EQ(encoding_anatomy(store, mode)->encoding_class, EncodingClass::Unnormalized);
+        continue;
       }
       if (!key) {
         EXPECT_FALSE(mode.is_integer());
@@ -258,6 +316,29 @@ TEST(OrderKey, NeighboursHaveConsecutiveKeysAndEveryKeyItsEncoding) {
     const ValueStore lowest = store_of_order_key(0, mode), highest = store_of_order_key(largest_order_key(mode), mode);
     EXPECT_FALSE(neighbour(lowest, mode, StepDirection::Down) && !(mode.rules == TextRules::Dialog && mode.is_integer()));
     EXPECT_FALSE(neighbour(highest, mode, StepDirection::Up) && !(mode.rules == TextRules::Dialog && mode.is_integer()));
+  }
+}
+
+// Where the keys come from the bits, they are the ranks of the values the
+// bits denote (format_ranks.h), moved up by the largest value's.
+TEST(OrderKey, KeysFromTheBitsAreTheRanksOfTheValues) {
+  std::mt19937_64 rng(31);
+  for (const TypeMode& mode : kAllTypeModes) {
+    if (mode.is_integer() || !key_bits(mode)) continue;
+    SCOPED_TRACE(std::string(mode.command_name));
+    const BinaryFormat& f = *mode.format;
+    const uint128 top = infinity_rank(f).value_or(largest_finite_rank(f));
+    const int width = 8 * mode.bytes;
+    for (int i = 0; i < (width <= 16 ? 1 << width : 30000); ++i) {
+      ValueStore store;
+      write_wide(store, mode.bytes, width <= 16 ? static_cast<uint128>(i) : uint128{rng()} << 64 | rng());
+      const std::optional<RankOf> rank = rank_of(read_value(store, f), f);
+      std::optional<uint128> expected;
+      if (rank) expected = !f.sign_bit ? rank->rank.magnitude : rank->rank.negative ? top - rank->rank.magnitude
+                                                                                     : top + rank->rank.magnitude;
+      ASSERT_EQ(order_key(store, mode), expected) << i;
+      EXPECT_TRUE(!rank || rank->exact);
+    }
   }
 }
 

@@ -19,14 +19,14 @@
 #   - the shell completions are where each shell looks, zsh and fish read
 #     them, and fish completes from them;
 #   - the .deb is reproducible: a second build in another folder from the
-#     same commit gives the same bytes.
+#     same commit, under another umask (002) and with the clock a month on
+#     (faketime), gives the same bytes.
 #
 #   tools/check-package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps --tests
-tools/ensure-packages appstream desktop-file-utils dpkg-dev binutils man-db groff-base lintian devscripts zsh fish
+scripts/install-deps --tests --package-checks
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset default >/dev/null
 cmake --build --preset default
@@ -137,6 +137,8 @@ shown() {  # shown COMMAND...: its status, its output indented (hints show but d
 }
 check "desktop-file-validate" shown desktop-file-validate "$desktop"
 check "the source desktop file is the one installed" cmp -s "ui/$app_id.desktop" "$desktop"
+# --no-net: every address of the metainfo is on the placeholder domain
+# quorvex.org, which resolves nowhere (packaging/README.md).
 check "appstreamcli validate --no-net --pedantic" \
   no_remarks appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml"
 check "appstreamcli validate-tree --no-net --pedantic" no_remarks appstreamcli validate-tree --no-net --pedantic "$root"
@@ -203,12 +205,17 @@ check "fish: quorvex-cli dump --byte-order <TAB>" fish_completes "quorvex-cli du
 
 echo "== the .deb is reproducible"
 # A second build of the programs and the package from the same commit, in
-# another folder (so that build paths would show): the same bytes.
+# another folder (so that build paths would show), with files made
+# group-writable (umask 002, as many desktops have it: modes would show)
+# and the clock a month later (dates of the build, as help2man's, would
+# show): the same bytes.
 second=build-reproduced
-cmake --preset default -B "$second" -DQUORVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$second" >"$work/second.log" 2>&1 || { tail -n 30 "$work/second.log"; exit 1; }
-rm -f "$second"/quorvex_*.deb
-(cd "$second" && cpack -G DEB) >"$work/cpack2.log" 2>&1 || { cat "$work/cpack2.log"; exit 1; }
+rm -rf "$second"
+(
+  umask 002
+  faketime -f '+31d' sh -c "cmake --preset default -B '$second' -DQUORVEX_BUILD_TESTS=OFF >/dev/null &&
+                            cmake --build '$second' && cd '$second' && cpack -G DEB"
+) >"$work/second.log" 2>&1 || { tail -n 30 "$work/second.log"; exit 1; }
 same_deb() {
   cmp -s "$deb" "$1" && return 0
   echo "  $deb and $1 differ:"
@@ -218,7 +225,7 @@ same_deb() {
   diff -r "$work/a" "$work/b" | sed 's/^/    /' | head -n 20
   false
 }
-check "two builds from one commit make the same .deb" same_deb "$(ls "$second"/quorvex_*.deb)"
+check "two builds from one commit, in two umasks and months, make the same .deb" same_deb "$(ls "$second"/quorvex_*.deb)"
 
 echo "package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -3,9 +3,9 @@
 # fixture files (every type, strides, --big-endian, --offset/--count, bytes
 # left over, standard input, --class, --value=shortest|exact|hex, --json,
 # encode lines that are rejected, too long or end in CR LF, --raw, --ieee
-# and --strict), then find and cmp cases (values, tolerances, ranges,
-# classes, byte orders, files of other lengths) and dump and encode with
-# --byte-order, and checks that both print the same
+# and --strict), then find and cmp cases of every type (values, tolerances,
+# ranges, classes, byte orders, files of other lengths) and dump and encode
+# with --byte-order, and checks that both print the same
 # bytes on standard output and standard error and exit with the same status.
 #
 #   tools/compare-streams.sh REFERENCE_CMD... -- OTHER_CMD...
@@ -125,22 +125,61 @@ with open(work / "ieee-lines.txt", "w", encoding="latin-1", newline="") as f:
     f.write("".join(line + ("\r\n" if i % 7 == 0 else "\n") for i, line in enumerate(lines)))
     f.write("1.5")  # a last line without its end
 
-# For find and cmp: each type's random fixture with values near 1.5 (near
-# 100 for the integers) put in at odd offsets, and a copy of it with some
-# values changed a little, by sign, to a NaN, or to random bytes.  A
-# stream of its own, so that the fixtures above stay as they were.
+# The formats of machine-learning and legacy data: every encoding of the
+# 1-byte ones, random and chosen encodings of the rest; a stream of its
+# own, so that the fixtures above stay as they were.
 rng = random.Random(20270103)
-types = dict(sizes, **{name: n for name, (n, _, _) in ieee.items()})
+formats = {  # size, count of random values, chosen encodings most significant byte first
+    "float8-e4m3": (1, 0, []), "float8-e3m4": (1, 0, []), "float8-e4m3fnuz": (1, 0, []),
+    "float8-e5m2fnuz": (1, 0, []), "float8-e4m3b11fnuz": (1, 0, []), "float8-e8m0fnu": (1, 0, []),
+    "float6-e2m3fn": (1, 0, []), "float6-e3m2fn": (1, 0, []), "float4-e2m1fn": (1, 0, []),
+    "int128": (16, 200, ["7f" + "f" * 30, "8" + "0" * 31, "f" * 32, "0" * 32]),
+    "uint128": (16, 200, ["f" * 32, "0" * 32, "8" + "0" * 31]),
+    "ibm32": (4, 400, ["41100000", "41010000", "00000001", "80000000", "7fffffff", "00100000", "c276a000"]),
+    "ibm64": (8, 300, ["4110000000000000", "401999999999999a", "0000000000000001", "0010000000000000"]),
+    "vax-f": (4, 400, ["40800000", "00000001", "80000000", "7fffffff", "00800000", "c0c00000"]),
+    "vax-d": (8, 300, ["4080000000000000", "8000000000000000", "7fffffffffffffff", "0000000000000001"]),
+    "vax-g": (8, 300, ["4010000000000000", "8000000000000000", "0010000000000000", "7fffffffffffffff"]),
+    "e5m10": (2, 300, ["7bff", "7c00", "0001"]), "e4m3-b11-fnuz": (1, 0, []), "e11m52": (8, 200, []),
+    "e15m112": (16, 100, []), "e6m9-b40-finite": (2, 300, []),
+}
+def image(name, h):  # the memory image of an encoding given most significant byte first
+    b = bytes.fromhex(h)
+    return b"".join(b[i:i + 2][::-1] for i in range(0, len(b), 2)) if name.startswith("vax") else b[::-1]
+for name, (n, count, chosen) in formats.items():
+    data = b"".join(image(name, h) for h in chosen)
+    data += bytes(rng.sample(range(256), 256)) if n == 1 else rng.randbytes(n * count)
+    (work / f"{name}.bin").write_bytes(data)
+    (work / f"{name}-small.bin").write_bytes(data[: n * (len(chosen) + 12)])
+lines = ["0", "-0", "1.5", "-1.5", "0.1", "1e-50", "-1e-50", "1e300", "-1e300", "inf", "-inf", "nan", "240", "248",
+         "57344", "61440", "30", "31", "7.5", "7.75", "28", "30", "6", "7", "0x1p-127", "3", "0.75", "5e-79", "2.7e-79",
+         "7.3e75", "1.7014117e38", "1.71e38", "2.9e-39", "1.4e-39", "9e307", "5.6e-309", "2.7e-309",
+         "170141183460469231731687303715884105727", "-170141183460469231731687303715884105728",
+         "340282366920938463463374607431768211456", "0x" + "f" * 32, "12abc", "abc", ""]
+for _ in range(400):
+    digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 30)))
+    point = rng.randint(0, len(digits))
+    text = rng.choice(["", "-"]) + digits[:point] + "." + digits[point:]
+    if rng.random() < 0.6:
+        text += "e" + rng.choice(["", "-", "+"]) + str(rng.randint(0, 400))
+    lines.append(text)
+with open(work / "format-lines.txt", "w", encoding="latin-1", newline="") as f:
+    f.write("".join(line + "\n" for line in lines))
+
+# For find and cmp: each type's fixture with values near some of its own
+# put in at odd offsets (the encoding a few steps off), and a copy of it
+# with some values changed a little, by sign, to random bytes, or not at
+# all; and the copy cut short.  A stream of its own, so that the fixtures
+# above stay as they were.
+rng = random.Random(20270104)
+types = dict(sizes, **{name: n for name, (n, _, _) in ieee.items()}, **{name: n for name, (n, _, _) in formats.items()})
 for name, n in types.items():
     data = bytearray((work / f"{name}.bin").read_bytes())
-    near = {"short": "0064", "long": "00000064", "float": "3fc00000", "double": "3ff8000000000000",
-            "long-double": "3fffc000000000000000", "int8": "64", "uint8": "64", "uint16": "0064",
-            "uint32": "00000064", "int64": "0000000000000064", "uint64": "0000000000000064", "binary16": "3e00",
-            "bfloat16": "3fc0", "float8-e5m2": "3e", "float8-e4m3fn": "3c", "binary128": "3fff8" + "0" * 27}[name]
-    base = int(near, 16)
     for _ in range(40):
         at = rng.randrange(len(data) - n + 1)
-        data[at:at + n] = (base + rng.randint(-3, 3)).to_bytes(n, "little")
+        near = rng.randrange(len(data) // n) * n
+        value = (int.from_bytes(data[near:near + n], "little") + rng.randint(-3, 3)) % (1 << (8 * n))
+        data[at:at + n] = value.to_bytes(n, "little")
     (work / f"{name}-find.bin").write_bytes(bytes(data))
     other = bytearray(data)
     for _ in range(60):
@@ -200,6 +239,22 @@ for t in int8 uint8 uint16 uint32 int64 uint64 binary16 bfloat16 float8-e5m2 flo
           "@/ieee-lines.txt|encode -t $t --strict -"
           "|encode -t $t --ieee --strict @/ieee-lines.txt")
 done
+for t in float8-e4m3 float8-e3m4 float8-e4m3fnuz float8-e5m2fnuz float8-e4m3b11fnuz float8-e8m0fnu float6-e2m3fn \
+         float6-e3m2fn float4-e2m1fn int128 uint128 ibm32 ibm64 vax-f vax-d vax-g e5m10 e4m3-b11-fnuz e11m52 e15m112 \
+         e6m9-b40-finite; do
+  cases+=("|dump -t $t --class @/$t.bin"
+          "|dump -t $t --big-endian --class @/$t.bin"
+          "|dump -t $t --value=shortest @/$t.bin"
+          "|dump -t $t --value=hex @/$t.bin"
+          "|dump -t $t --value=exact --json @/$t-small.bin"
+          "|encode -t $t @/format-lines.txt"
+          "|encode -t $t --raw @/format-lines.txt"
+          "@/format-lines.txt|encode -t $t --strict -")
+done
+cases+=("|dump -t float4-e2m1fn --packed --class @/float4-e2m1fn.bin"
+        "|dump -t float4-e2m1fn --packed --count 7 --json @/float4-e2m1fn.bin"
+        "|encode -t float4-e2m1fn --packed @/format-lines.txt"
+        "|dump -t float6-e2m3fn --packed @/float6-e2m3fn.bin")
 cases+=("|dump -t half --value=shortest @/binary16.bin"
         "|encode -t quad --ieee @/ieee-lines.txt"
         "|dump -t binary128 --value=bogus @/binary128.bin"
@@ -209,33 +264,36 @@ cases+=("|dump -t long-double --stride 12 @/records.bin"
         "|dump @/no-such-file"
         "|encode @/no-such-file"
         "|dump --stride 4")
-# find, cmp and the byte orders, for every type.
-declare -A near=([short]=100 [long]=100 [float]=1.5 [double]=1.5 [long-double]=1.5 [int8]=100 [uint8]=100
-                 [uint16]=100 [uint32]=100 [int64]=100 [uint64]=100 [binary16]=1.5 [bfloat16]=1.5
-                 [float8-e5m2]=1.5 [float8-e4m3fn]=1.5 [binary128]=1.5)
-declare -A order=([short]=BA [long]=CDAB [float]=CDAB [double]=DCBAHGFE [long-double]=ABCDEFGHIJ [int8]=A
-                  [uint8]=little [uint16]=big [uint32]=BADC [int64]=HGFEDCBA [uint64]=EFGHABCD [binary16]=AB
-                  [bfloat16]=BA [float8-e5m2]=A [float8-e4m3fn]=big [binary128]=BADCFEHGJILKNMPO)
+# find, cmp, --byte-order and --ulps-to for every type, a value near the
+# middle of the integers' range and 1.5 for the floats, in a byte order of
+# the type's size other than its memory order.
+declare -A orders=([1]=A [2]=BA [4]=CDAB [8]=DCBAHGFE [10]=ABCDEFGHIJ [16]=BADCFEHGJILKNMPO)
 for t in short long float double long-double int8 uint8 uint16 uint32 int64 uint64 binary16 bfloat16 float8-e5m2 \
-         float8-e4m3fn binary128; do
-  v=${near[$t]}
+         float8-e4m3fn binary128 float8-e4m3 float8-e3m4 float8-e4m3fnuz float8-e5m2fnuz float8-e4m3b11fnuz \
+         float8-e8m0fnu float6-e2m3fn float6-e3m2fn float4-e2m1fn int128 uint128 ibm32 ibm64 vax-f vax-d vax-g e5m10 \
+         e4m3-b11-fnuz e11m52 e15m112 e6m9-b40-finite; do
+  size=$("${reference[@]}" --list-types --long -t "$t" | awk 'NR == 2 {print $2}')
+  v=1.5
+  case $t in short | long | int* | uint*) v=100 ;; esac
+  o=${orders[$size]:-big}
   cases+=("|find -t $t $v @/$t-find.bin"
           "|find -t $t -v --ulps=2 --class $v @/$t-find.bin"
           "|find -t $t --abs=0.01 --json $v @/$t-find.bin"
-          "|find -t $t --rel=1e-3 --value=exact --stride=3 $v @/$t-find.bin"
+          "|find -t $t --rel=1e-3 --value=exact --stride=$((size + 1)) $v @/$t-find.bin"
           "|find -t $t --range=-1:$v --count=20 --align=2 --offset=1 @/$t-find.bin"
           "|find -t $t --class=nan --value=hex @/$t-find.bin"
-          "|find -t $t --class=subnormal --byte-order=${order[$t]} @/$t-find.bin"
-          "@/$t-find.bin|find -t $t --ulps=1 --byte-order=${order[$t]} -- $v"
+          "|find -t $t --class=subnormal --byte-order=$o @/$t-find.bin"
+          "@/$t-find.bin|find -t $t --ulps=1 --byte-order=$o -- $v"
           "|cmp -t $t @/$t-find.bin @/$t-changed.bin"
           "|cmp -t $t --ulps=1 --json @/$t-find.bin @/$t-changed.bin"
           "|cmp -t $t --abs=0.5 --rel=1e-2 --value=shortest @/$t-find.bin @/$t-changed.bin"
-          "|cmp -t $t --nan-unequal --byte-order=${order[$t]} --stride=5 @/$t-changed.bin @/$t-find.bin"
+          "|cmp -t $t --nan-unequal --byte-order=$o --stride=$((size + 3)) @/$t-changed.bin @/$t-find.bin"
           "@/$t-shorter.bin|cmp -t $t --offset=3 --count=50 @/$t-find.bin -"
           "|cmp -t $t @/$t-changed.bin @/$t-shorter.bin"
-          "|dump -t $t --byte-order=${order[$t]} @/$t-small.bin"
-          "|encode -t $t --ieee --raw --byte-order=${order[$t]} @/ieee-lines.txt"
-          "|$t --ulps-to=$v")
+          "|dump -t $t --byte-order=$o @/$t-find.bin"
+          "|encode -t $t --ieee --raw --byte-order=$o @/ieee-lines.txt"
+          "|-t $t -v $v --ulps-to=0"
+          "|-t $t -v 0 --ulps-to=$v")
 done
 cases+=("|find"
         "|find --range=1 @/double.bin"
@@ -255,8 +313,6 @@ failed=0
 for entry in "${cases[@]}"; do
   stdin=${entry%%|*}
   read -r -a args <<<"${entry#*|}"
-  # "TYPE --ulps-to=..." stands for the single-value actions of that type.
-  [ -n "${near[${args[0]}]:-}" ] && args=(-t "${args[@]}")
   args=("${args[@]//@/$work}")
   stdin=${stdin//@/$work}
   "${reference[@]}" "${args[@]}" <"${stdin:-/dev/null}" >"$work/ref.out" 2>"$work/ref.err"

@@ -352,9 +352,113 @@ def ieee_randomised(count):
     return seqs
 
 
+# The formats of machine-learning and legacy data, after all of the above
+# (so that their lines stay where they were): the rows of the type table in
+# its order, then formats given by their widths.
+FORMAT_TYPES = ["float8-e4m3", "float8-e3m4", "float8-e4m3fnuz", "float8-e5m2fnuz", "float8-e4m3b11fnuz",
+                "float8-e8m0fnu", "float6-e2m3fn", "float6-e3m2fn", "float4-e2m1fn", "int128", "uint128", "ibm32",
+                "ibm64", "vax-f", "vax-d", "vax-g"]
+WIDTH_TYPES = ["e5m10", "e4m3-b11-fnuz", "e3m2-finite", "e4m3-fnuz", "e2m1-fn", "e8m0", "e11m52", "e15m112",
+               "e6m9-b40-finite", "e2m0"]
+BYTES.update({t: b for t, b in zip(FORMAT_TYPES, [1] * 9 + [16, 16, 4, 8, 4, 8, 8])})
+BYTES.update({"e5m10": 2, "e4m3-b11-fnuz": 1, "e3m2-finite": 1, "e4m3-fnuz": 1, "e2m1-fn": 1, "e8m0": 2,
+              "e11m52": 8, "e15m112": 16, "e6m9-b40-finite": 2, "e2m0": 1})
+_FORMAT_FLOAT_TEXTS = _FLOAT_TEXTS + ["1e-50", "-1e-50", "1e300", "-1e300", "0x1p-127", "0x1p-128", "0x1.8p-127",
+                                      "3e-39", "5e-79", "2.7e-79", "2.6989e-79", "7.237005e75", "7.3e75",
+                                      "1.7014117e38", "1.71e38", "8.988465674311579e307", "9e307", "5.6e-309",
+                                      "2.9e-39", "2.938735877e-39", "1.469e-39"]
+VALUES.update({
+    "float8-e4m3": _FORMAT_FLOAT_TEXTS + ["240", "247", "248", "256", "0.015625", "0.0009765625", "0.00048828125"],
+    "float8-e3m4": _FORMAT_FLOAT_TEXTS + ["15.5", "15.75", "15.76", "16", "0.25", "0.015625", "0.0078125"],
+    "float8-e4m3fnuz": _FORMAT_FLOAT_TEXTS + ["240", "248", "249", "-0", "0.0078125", "0.0009765625", "0.00048828125"],
+    "float8-e5m2fnuz": _FORMAT_FLOAT_TEXTS + ["57344", "61439", "61440", "1.52587890625e-05", "7.62939453125e-06"],
+    "float8-e4m3b11fnuz": _FORMAT_FLOAT_TEXTS + ["30", "31", "31.5", "0.0009765625", "0.0001220703125"],
+    "float8-e8m0fnu": _FORMAT_FLOAT_TEXTS + ["3", "1.5", "6", "0.75", "1.7014118346046923e38", "2.6e38", "2.56e38"],
+    "float6-e2m3fn": _FORMAT_FLOAT_TEXTS + ["7.5", "7.75", "7.76", "8", "-100", "0.125", "0.0625", "0.0626"],
+    "float6-e3m2fn": _FORMAT_FLOAT_TEXTS + ["28", "30", "31", "-1000", "0.0625", "0.03125", "0.03126"],
+    "float4-e2m1fn": _FORMAT_FLOAT_TEXTS + ["6", "7", "7.1", "-9", "0.5", "0.25", "0.26", "2.5", "5"],
+    "int128": _INTEGER_TEXTS + ["170141183460469231731687303715884105727", "-170141183460469231731687303715884105728",
+                                "170141183460469231731687303715884105728", "0x" + "f" * 32, "-0x8" + "0" * 31],
+    "uint128": _INTEGER_TEXTS + ["340282366920938463463374607431768211455", "340282366920938463463374607431768211456",
+                                 "0x" + "f" * 32, "0x1" + "0" * 32, "-1"],
+    "ibm32": _FORMAT_FLOAT_TEXTS + ["0.1", "1", "16", "0.0625", "4294967295", "7.2370051e75", "7.2370056e75"],
+    "ibm64": _FORMAT_FLOAT_TEXTS + ["0.1", "1", "16", "3.141592653589793238", "7.237005577332262e75"],
+    "vax-f": _FORMAT_FLOAT_TEXTS + ["0.1", "1", "2.9387358e-39", "1.4693679e-39", "1.70141173e38", "1.7014118e38"],
+    "vax-d": _FORMAT_FLOAT_TEXTS + ["0.1", "1", "2.9387358770557188e-39", "1.70141183460469229e38"],
+    "vax-g": _FORMAT_FLOAT_TEXTS + ["0.1", "1", "5.562684646268003e-309", "2.781342323134e-309"],
+})
+for _t in WIDTH_TYPES:
+    VALUES[_t] = _FORMAT_FLOAT_TEXTS[::4] + ["65504", "65520", "1e-7", "448", "480", "6"]
+HEX.update({
+    "float8-e4m3": ["77", "78", "7f", "f8", "01", "80"], "float8-e3m4": ["6f", "70", "71", "01", "80"],
+    "float8-e4m3fnuz": ["80", "7f", "00", "01", "ff"], "float8-e5m2fnuz": ["80", "7f", "01", "ff"],
+    "float8-e4m3b11fnuz": ["80", "7f", "01", "ff"], "float8-e8m0fnu": ["00", "7f", "fe", "ff"],
+    "float6-e2m3fn": ["1f", "3f", "20", "c0", "ff"], "float6-e3m2fn": ["1f", "3f", "20", "01"],
+    "float4-e2m1fn": ["07", "0f", "08", "f1", "ff"],
+    "int128": ["7f" + " ff" * 15, "80" + " 00" * 15, "ff" + " ff" * 15],
+    "uint128": ["ff" + " ff" * 15, "00" + " 00" * 15],
+    "ibm32": ["41 10 00 00", "41 01 00 00", "00 00 00 01", "80 00 00 00", "7f ff ff ff", "00 10 00 00", "c2 76 a0 00"],
+    "ibm64": ["41 10 00 00 00 00 00 00", "40 19 99 99 99 99 99 9a", "00 00 00 00 00 00 00 01"],
+    "vax-f": ["40 80 00 00", "00 00 00 01", "80 00 00 00", "7f ff ff ff", "00 80 00 00", "c0 c0 00 00"],
+    "vax-d": ["40 80 00 00 00 00 00 00", "80 00 00 00 00 00 00 00", "7f ff ff ff ff ff ff ff"],
+    "vax-g": ["40 10 00 00 00 00 00 00", "80 00 00 00 00 00 00 00", "00 10 00 00 00 00 00 00"],
+})
+for _t in WIDTH_TYPES:
+    HEX[_t] = [" ".join(["7f"] + ["ff"] * (BYTES[_t] - 1)), " ".join(["80"] + ["00"] * (BYTES[_t] - 1)),
+               " ".join(["00"] * (BYTES[_t] - 1) + ["01"])]
+
+
+def formats_systematic():
+    """The formats of machine-learning and legacy data, as ieee_systematic() does its types."""
+    seqs = []
+    for t in FORMAT_TYPES + WIDTH_TYPES:
+        for i, v in enumerate(VALUES[t]):
+            seqs.append(["-t", t, "-v", v])
+            if i % 3 == 0:
+                seqs.append(["--strict", "-t", t, "-v", v])
+        for v in VALUES[t][1::8]:
+            seqs.append(["-t", t, "--json", "-v", v])
+        for h in HEX[t]:
+            seqs.append(["-t", t, "-x", h])
+            seqs.append(["-t", t, "-s", " ".join(reversed(h.split()))])
+        for h in ["41", "1 2 3 4", "01 02 03 04 05 06 07 08"]:
+            seqs.append(["-t", t, "-x", h])
+        seqs.append(["-t", "binary128", "-v", "-1.234567890123456789012345678901234e-300", "-t", t])
+        seqs.append(["-t", t, "-x", " ".join(["a5"] * BYTES[t]), "-t", "binary128"])
+        seqs.append(["-t", t, "--list-types", "--long"])
+        seqs.append(["-t", t, "--list-types", "--long", "--json"])
+    seqs += [["--list-types", "--long"], ["--list-types", "--long", "--json"], ["--long"], ["--list-types", "--json"],
+             ["--list-types", "--long", "-t", "bogus"], ["--list-types", "--bogus"], ["-t", "e16m3"], ["-t", "e4m3-fn-fn"],
+             ["-t", "e15m112-b0"], ["-t", "e0m1"], ["-t", "e4m113"], ["-t", "E4M3"]]
+    return seqs
+
+
+def formats_randomised(count):
+    rng = SplitMix64(0xF0F8)
+    seqs = []
+    everything = FORMAT_TYPES + WIDTH_TYPES
+    for _ in range(count):
+        seq = []
+        t = rng.pick(everything)
+        seq += ["-t", t]
+        for _ in range(1 + rng.below(4)):
+            action = rng.below(5)
+            if action == 0:
+                t = rng.pick(everything)
+                seq += ["-t", t]
+            elif action == 4:
+                seq.append(rng.pick(["--json", "--strict"]))
+            else:
+                text = ieee_random_text(rng, "binary16") if rng.below(2) else rng.pick(VALUES[t] + HEX[t])
+                seq += [["-x", "-s", "-v"][action - 1], text]
+        seqs.append(seq)
+    return seqs
+
+
 def cli_corpus():
     # The new types' sequences come after the five's, which stay as they were.
     seqs = EXAMPLES + systematic() + USAGE + randomised(300) + ieee_systematic() + ieee_randomised(200)
+    seqs += formats_systematic() + formats_randomised(120)
     unique, seen = [], set()
     for s in seqs:
         key = json.dumps(s)
@@ -473,19 +577,20 @@ def stream_seeds():
         lines += "x" * 260 + "\n" + "\x1b[2J"  # too long, and a last line without its end
         for flags, pieces in ((0, b""), (0x01, b"\x02"), (0x05, b"\x01\x05"), (0xc7, b"\x0b")):
             seeds.append(bytes([index << 1 | 1, flags, 0, 0, 0, len(pieces)]) + pieces + lines.encode("latin-1"))
-    # find (byte 0's top bit) with each VALUE and tolerance, cmp (and its
-    # low bit) of the encodings against themselves changed, and dump in a
-    # shuffled byte order (--big-endian and byte 4's top bit), every type.
-    for t in ALL_TYPES:
-        index = ALL_TYPES.index(t)
+    # find (byte 5's bits 6 and 7: 1) with each VALUE and tolerance, cmp
+    # (2) of the encodings against themselves changed, and dump in a
+    # shuffled byte order (--big-endian and byte 4's top bit), every type
+    # of the table, in its order (byte 0's bits 1 to 4 and 7).
+    for index, t in enumerate(ALL_TYPES + FORMAT_TYPES):
+        kind = (index & 15) << 1 | (index >> 4) << 7
         data = b"".join(reversed_hex_to_memory(h) for h in HEX[t] if len(h.split()) == BYTES[t])
         for flags, extra, choice, pieces in ((0, 0, 0x01, b""), (0x03, 2, 0x0b, b"\x03"), (0x3e, 5, 0x13, b"\x01\x07"),
                                              (0xd0, 0, 0x1c, b"\x05")):
-            seeds.append(bytes([0x80 | index << 1, flags, extra, 1, choice, len(pieces)]) + pieces + data * 3)
+            seeds.append(bytes([kind, flags, extra, 1, choice, 0x40 | len(pieces)]) + pieces + data * 3)
         changed = bytes(b ^ (1 if i % 5 == 0 else 0) for i, b in enumerate(data))
         for flags, choice, pieces in ((0, 0, b""), (0x02, 0x08, b"\x02"), (0x19, 0x90, b"\x01\x05"), (0xc4, 0x18, b"\x09")):
-            seeds.append(bytes([0x81 | index << 1, flags, 0, 2, choice, len(pieces)]) + pieces + data + changed)
-        seeds.append(bytes([index << 1, 0x01, 0x35, 0x17, 0x80 | index, 1, 3]) + data)
+            seeds.append(bytes([kind, flags, 0, 2, choice, 0x80 | len(pieces)]) + pieces + data + changed)
+        seeds.append(bytes([kind, 0x01, 0x35, 0x17, 0x80 | index, 1, 3]) + data)
     return seeds
 
 

@@ -42,7 +42,8 @@ QString anatomy_tooltip(const ValueStore& store, const TypeMode& mode, const QSt
   add_line(out, u"Sign", anatomy->sign ? QStringLiteral("1") : QStringLiteral("0"));
   if (anatomy->fields) {
     add_line(out, u"Exponent", to_qstring(exponent_text(*anatomy->fields)));
-    add_line(out, u"Significand", to_qstring(significand_text(*anatomy->fields)));
+    if (anatomy->fields->significand_digits > 0)  // E8M0 has no significand field
+      add_line(out, u"Significand", to_qstring(significand_text(*anatomy->fields)));
   }
 
   if (const std::optional<FieldText> shortest = shortest_text(store, mode))

@@ -15,15 +15,17 @@ BitLayout bit_layout(const TypeMode& mode) {
     add(BitFieldKind::Value, "value", layout.bits - 1, 0);
     return layout;
   }
-  layout.bits = 1 + format->exponent_bits + format->stored_bits();
+  layout.bits = format->value_bits();
   const int top = layout.bits - 1;
-  // The fraction is the stored significand without a stored integer bit.
-  const int fraction_bits = format->precision - 1;
+  // The fraction is the stored significand without a stored integer bit
+  // (the x87's; IBM's leading hex digit is part of its fraction).
+  const bool integer_bit = format->explicit_integer_bit && format->radix_bits == 1;
+  const int fraction_bits = integer_bit ? format->precision - 1 : format->stored_bits();
   const int exponent_low = format->stored_bits();
-  add(BitFieldKind::Sign, "sign", top, top);
-  add(BitFieldKind::Exponent, "exponent", top - 1, exponent_low);
-  if (format->explicit_integer_bit) add(BitFieldKind::Integer, "integer", fraction_bits, fraction_bits);
-  add(BitFieldKind::Fraction, "fraction", fraction_bits - 1, 0);
+  if (format->sign_bit) add(BitFieldKind::Sign, "sign", top, top);
+  add(BitFieldKind::Exponent, "exponent", exponent_low + format->exponent_bits - 1, exponent_low);
+  if (integer_bit) add(BitFieldKind::Integer, "integer", fraction_bits, fraction_bits);
+  if (fraction_bits > 0) add(BitFieldKind::Fraction, "fraction", fraction_bits - 1, 0);  // E8M0 has none
   return layout;
 }
 
@@ -31,6 +33,15 @@ const BitField* field_of_bit(const BitLayout& layout, int bit) {
   for (const BitField& field : layout.fields())
     if (bit <= field.high && bit >= field.low) return &field;
   return nullptr;
+}
+
+ValueStore encoding_image(const ValueStore& store, const TypeMode& mode) {
+  const ByteOrder order = mode.byte_order();
+  if (order == ByteOrder::LittleEndian) return store;
+  ValueStore image = store;
+  for (int i = 0; i < mode.bytes; ++i)
+    image.bytes[static_cast<std::size_t>(byte_significance(order, i, mode.bytes))] = store.bytes[static_cast<std::size_t>(i)];
+  return image;
 }
 
 bool bit_value(const ValueStore& store, int bit) {

@@ -3,7 +3,7 @@
 // descriptor, single bits read and flipped, and the C initializer text.
 //
 // Bit N counts from the least significant bit of the encoding (bit 0 of
-// store byte 0).  For a Double: bit 63 sign, bits 62 to 52 exponent, 51 to
+// store byte 0, for VAX of byte 0 of encoding_image()).  For a Double: bit 63 sign, bits 62 to 52 exponent, 51 to
 // 0 fraction; for the 80-bit Long Double: bit 79 sign, 78 to 64 exponent,
 // 63 integer, 62 to 0 fraction; Short and Long are one field, value.
 #pragma once
@@ -44,6 +44,12 @@ BitLayout bit_layout(const TypeMode& mode);
 
 // The field bit `bit` belongs to; nullptr outside the encoding.
 const BitField* field_of_bit(const BitLayout& layout, int bit);
+
+// The store's leading bytes rearranged so that byte i holds the
+// encoding's byte of significance i: the bit numbers above count in it.
+// The memory image itself for every type but VAX's, whose memory holds
+// 16-bit words the other way round.
+ValueStore encoding_image(const ValueStore& store, const TypeMode& mode);
 
 bool bit_value(const ValueStore& store, int bit);
 // The store with bit `bit` flipped; every other bit as it was.

@@ -37,19 +37,20 @@ constexpr int kGap = 8;
 
 // The text under a field.
 QString value_text(const BitField& field, const ValueStore& store, const TypeMode& mode) {
+  const ValueStore image = encoding_image(store, mode);
   switch (field.kind) {
     case BitFieldKind::Sign:
     case BitFieldKind::Integer:
-      return bit_value(store, field.low) ? QStringLiteral("1") : QStringLiteral("0");
+      return bit_value(image, field.low) ? QStringLiteral("1") : QStringLiteral("0");
     case BitFieldKind::Exponent: {
       const std::optional<EncodingAnatomy> anatomy = encoding_anatomy(store, mode);
       if (anatomy && anatomy->fields) return to_qstring(exponent_text(*anatomy->fields));
-      return QString::fromStdString(field_hex(store, field.high, field.low));
+      return QString::fromStdString(field_hex(image, field.high, field.low));
     }
     case BitFieldKind::Fraction:
-      return QString::fromStdString(field_hex(store, field.high, field.low));
+      return QString::fromStdString(field_hex(image, field.high, field.low));
     case BitFieldKind::Value: {
-      QString text = QString::fromStdString(field_hex(store, field.high, field.low));
+      QString text = QString::fromStdString(field_hex(image, field.high, field.low));
       auto exact = std::make_unique<ExactDecimalBuffer>();
       if (const std::optional<std::string_view> decimal = exact_decimal(store, mode, *exact))
         text += QStringLiteral(" (%1)").arg(to_qstring(*decimal));
@@ -293,8 +294,9 @@ void BitsWindow::show_store(const ValueStore& store, const TypeMode& mode) {
 }
 
 void BitsWindow::show_bits() {
+  const ValueStore image = encoding_image(store_, mode_);
   for (BitCell* c : cells_) {
-    const bool set = bit_value(store_, c->bit());
+    const bool set = bit_value(image, c->bit());
     if (c->isChecked() != set) c->setChecked(set);
   }
   // The values under the fields, and each cell described by its field's.

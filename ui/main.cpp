@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "command_line.h"
+#include "message_text.h"
 #include "program_entry.h"
 #include "quorvex_version.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -106,11 +108,24 @@ QByteArray display_name() {
 
 void start_up_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "quorvex: cannot open display: %s\n", display_name().constData());
+    // The display's name comes from the environment: escaped.
+    const QByteArray line =
+        quorvex::ui::message_bytes(QByteArrayView("quorvex: cannot open display: " + display_name() + "\n"));
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
     std::_Exit(1);
   }
   if (held_messages) held_messages->append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+// Qt's messages once the program runs, which may name what came from the
+// environment or the command line, escaped as the program's own.
+void escaped_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  const QString shown = QString::fromUtf8(quorvex::ui::message_bytes(text));
+  if (previous_handler)
+    previous_handler(type, context, shown);
+  else
+    std::fprintf(stderr, "%s\n", shown.toUtf8().constData());
 }
 
 QString version_text() {
@@ -121,6 +136,10 @@ QString version_text() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a descriptor of its own (the display connection,
+  // Qt's event descriptors), so that none of them stands for a closed
+  // standard stream and gets its messages.
+  quorvex::hold_closed_standard_streams();
   QCoreApplication::setApplicationName(QStringLiteral("quorvex"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
 
@@ -153,14 +172,11 @@ int main(int argc, char* argv[]) {
   held_messages = &held;
   previous_handler = qInstallMessageHandler(start_up_message);
   QApplication application(argc, argv);
-  qInstallMessageHandler(previous_handler);
+  qInstallMessageHandler(escaped_message);
   held_messages = nullptr;
   for (const HeldMessage& message : held) {
     const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-    if (previous_handler)
-      previous_handler(message.type, context, message.text);
-    else
-      std::fprintf(stderr, "%s\n", qPrintable(message.text));
+    escaped_message(message.type, context, message.text);
   }
   // Ties the window to the desktop file, for its name and icon in the task list.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEX_APP_ID));

@@ -359,7 +359,7 @@ void MainDialog::toggle_bits_window() {
 void MainDialog::flip_bit(int bit) {
   if (bit < 0 || bit >= 8 * mode_.bytes) return;
   // The flipped bytes' Hex text, in the Hex field and committed from there.
-  const FieldText hex = format_reversed(with_bit_flipped(store_, bit), mode_.bytes);
+  const FieldText hex = format_reversed(with_bit_flipped(encoding_image(store_, mode_), bit), mode_.bytes);
   hex_->write_text(to_qstring(hex.view()));
   Outcome outcome = commit(store_, mode_, FieldId::Hex, hex.view());
   outcome.focus.reset();  // the focus stays in the Bits window

@@ -18,7 +18,8 @@ QString to_qstring(std::string_view text) {
 // "-t NAME -x 'HEX'": the type and the bytes it reads.
 QString type_and_bytes(const ValueStore& store, const TypeMode& mode) {
   return QStringLiteral("-t %1 -x %2")
-      .arg(to_qstring(mode.command_name), shell_quoted(format_reversed(store, mode.bytes)));
+      .arg(to_qstring(mode.command_name),
+           shell_quoted(format_significance_order(store, mode.bytes, mode.byte_order())));
 }
 
 }  // namespace

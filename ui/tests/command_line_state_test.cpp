@@ -199,7 +199,10 @@ class CommandLineStateTest : public QObject {
     }
     const std::optional<QString> copied = dialog.copy_text(CopyKind::Command);
     QVERIFY(copied);
-    const QString hex = QString::fromStdString(std::string(format_reversed(dialog.store(), info.bytes).view()));
+    // The Hex field's text: the encoding most significant byte first (for
+    // VAX not the memory image reversed).
+    const QString hex = QString::fromStdString(
+        std::string(format_significance_order(dialog.store(), info.bytes, info.byte_order()).view()));
     QCOMPARE(*copied, QStringLiteral("%1 -t %2 -x '%3'").arg(own_program(), to_qstring(info.command_name), hex));
 
     QStringList words = shell_words(*copied);

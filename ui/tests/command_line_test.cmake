@@ -60,3 +60,13 @@ if(SCRIPT)
 else()
   message(STATUS "script not found: the terminal case is not run")
 endif()
+
+# The help fits a terminal of 80 columns: no line is wider than 79.
+execute_process(COMMAND ${no_display} ${QUORVEX} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+string(REPLACE "\n" ";" help_lines "${help}")
+foreach(line IN LISTS help_lines)
+  string(LENGTH "${line}" width)
+  if(width GREATER 79)
+    message(SEND_ERROR "quorvex --help: a line of ${width} columns:\n${line}")
+  endif()
+endforeach()

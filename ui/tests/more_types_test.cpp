@@ -231,15 +231,16 @@ class MoreTypesTest : public OpenDialogTest {
     dialog_->toggle_bits_window();
     BitsWindow* bits = dialog_->bits_window();
     QVERIFY(bits && bits->isVisible());
-    const int width = info.format ? 1 + info.format->exponent_bits + info.format->stored_bits() : 8 * info.bytes;
+    const int width = info.format ? info.format->value_bits() : 8 * info.bytes;
     QCOMPARE(bits->cells().size(), width);
     const QStringList bytes = hex.split(u' ');
     for (const BitCell* cell : bits->cells())
       QCOMPARE(cell->isChecked(), (bytes[bytes.size() - 1 - cell->bit() / 8].toUInt(nullptr, 16) >> (cell->bit() % 8) & 1) != 0);
     if (info.format) {
-      QCOMPARE(bits->field_value_text("sign"), cli.line("Sign"));
+      if (info.format->sign_bit) QCOMPARE(bits->field_value_text("sign"), cli.line("Sign"));
       QCOMPARE(bits->field_value_text("exponent"), cli.line("Exponent"));
-      QCOMPARE(bits->field_value_text("fraction"), cli.line("Significand"));
+      if (cli.lines.contains(QStringLiteral("Significand")))  // E8M0 has no fraction field
+        QCOMPARE(bits->field_value_text("fraction"), cli.line("Significand"));
       int exponent_cells = 0;
       for (const BitCell* cell : bits->cells()) exponent_cells += cell->accessibleName().endsWith(QStringLiteral(", exponent"));
       QCOMPARE(exponent_cells, info.format->exponent_bits);
@@ -250,7 +251,15 @@ class MoreTypesTest : public OpenDialogTest {
 
     // Copy hex float and Copy shortest: --explain's texts, as C literals
     // (binary128 takes GCC's Q suffix), Copy exact value its Exact line.
-    const QString suffix = info.format && info.format->precision > 64 ? QStringLiteral("Q") : QString();
+    // (L where only the x87 long double holds the format's values, as for
+    // IBM64 and VAX D with 56 bits and VAX G below 2^-1074.)
+    const auto holds = [&](int precision, int max_exponent, int least_quantum) {
+      return info.format->precision <= precision && info.format->max_exponent <= max_exponent &&
+             info.format->subnormal_quantum() >= least_quantum;
+    };
+    const QString suffix = !info.format || holds(53, 1023, -1074) ? QString()
+                           : holds(64, 16383, -16445)              ? QStringLiteral("L")
+                                                                   : QStringLiteral("Q");
     const auto expected_copy = [&](const char* line) -> std::optional<QString> {
       if (!cli.lines.contains(QString::fromLatin1(line))) return std::nullopt;
       return cli.line(line) + (QString::fromLatin1(line) == QStringLiteral("Exact") ? QString() : suffix);

@@ -1,4 +1,4 @@
-#include "byte_order.h"
+#include "byte_arrangement.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string hex_bytes(const std::uint8_t* bytes, int n) {
   return text;
 }
 
-TEST(ByteOrder, NamesPermutationsOfTheLettersAndTheTwoWords) {
+TEST(ByteArrangement, NamesPermutationsOfTheLettersAndTheTwoWords) {
   struct Case { const char* text; int size; bool valid; };
   const Case cases[] = {
       {"ABCD", 4, true},  {"DCBA", 4, true},   {"CDAB", 4, true},    {"BADC", 4, true},  {"little", 4, true},
@@ -37,16 +37,16 @@ TEST(ByteOrder, NamesPermutationsOfTheLettersAndTheTwoWords) {
       {"", 4, false},     {"Little", 4, false}, {"BIG", 2, false},   {"BA ", 2, false},  {"ABCDEFGHIJKLMNOP", 16, true},
       {"ABCDEFGHIJKLMNOQ", 16, false}, {"A", 0, false}, {"ABCDEFGHIJKLMNOPQ", 17, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(byte_order_named(c.text, c.size).has_value(), c.valid) << c.text << " " << c.size;
-  EXPECT_EQ(byte_order_named("little", 4), little_endian_order(4));
-  EXPECT_EQ(byte_order_named("DCBA", 4), little_endian_order(4));
-  EXPECT_EQ(byte_order_named("big", 10), big_endian_order(10));
-  EXPECT_EQ(byte_order_text(*byte_order_named("CDAB", 4)), "CDAB");
-  EXPECT_EQ(byte_order_text(little_endian_order(10)), "JIHGFEDCBA");
-  EXPECT_EQ(byte_order_named("CDAB", 4)->significance, (std::array<std::uint8_t, 16>{2, 3, 0, 1}));
+  for (const Case& c : cases) EXPECT_EQ(byte_arrangement_named(c.text, c.size).has_value(), c.valid) << c.text << " " << c.size;
+  EXPECT_EQ(byte_arrangement_named("little", 4), little_endian_arrangement(4));
+  EXPECT_EQ(byte_arrangement_named("DCBA", 4), little_endian_arrangement(4));
+  EXPECT_EQ(byte_arrangement_named("big", 10), big_endian_arrangement(10));
+  EXPECT_EQ(byte_arrangement_text(*byte_arrangement_named("CDAB", 4)), "CDAB");
+  EXPECT_EQ(byte_arrangement_text(little_endian_arrangement(10)), "JIHGFEDCBA");
+  EXPECT_EQ(byte_arrangement_named("CDAB", 4)->significance, (std::array<std::uint8_t, 16>{2, 3, 0, 1}));
 }
 
-TEST(ByteOrder, LaysTheBytesOutAsTheLettersSay) {
+TEST(ByteArrangement, LaysTheBytesOutAsTheLettersSay) {
   // The encoding most significant byte first, and where its bytes lie.
   struct Case { TypeMode mode; const char* order; const char* hex; const char* lies; };
   const Case cases[] = {
@@ -63,7 +63,7 @@ TEST(ByteOrder, LaysTheBytesOutAsTheLettersSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
-    const ByteOrder order = *byte_order_named(c.order, c.mode.bytes);
+    const ByteArrangement order = *byte_arrangement_named(c.order, c.mode.bytes);
     const ValueStore store = store_of(c.mode, c.hex);
     std::uint8_t file[16] = {};
     store_to_file(order, c.mode).apply(store.bytes.data(), file);
@@ -82,9 +82,9 @@ TEST(ByteOrder, LaysTheBytesOutAsTheLettersSay) {
 // Every order of 4 bytes, and random ones of every size: the permutation
 // between any two orders moves each byte of the encoding to where the
 // second order puts it, and the one back undoes it.
-TEST(ByteOrder, PermutationsBetweenAnyTwoOrdersAgreeWithTheLetters) {
+TEST(ByteArrangement, PermutationsBetweenAnyTwoOrdersAgreeWithTheLetters) {
   std::mt19937_64 rng(23);
-  for (int size = 1; size <= kMaxOrderBytes; ++size) {
+  for (int size = 1; size <= kMaxArrangedBytes; ++size) {
     std::vector<std::string> texts;
     std::string letters;
     for (int i = 0; i < size; ++i) letters += static_cast<char>('A' + i);
@@ -103,7 +103,7 @@ TEST(ByteOrder, PermutationsBetweenAnyTwoOrdersAgreeWithTheLetters) {
         const std::string& to_text = texts[rng() % texts.size()];
         std::uint8_t from[16], to[16], back[16];
         for (int i = 0; i < size; ++i) from[i] = byte_of(from_text[static_cast<std::size_t>(i)]);
-        const ByteOrder a = *byte_order_named(from_text, size), b = *byte_order_named(to_text, size);
+        const ByteArrangement a = *byte_arrangement_named(from_text, size), b = *byte_arrangement_named(to_text, size);
         BytePermutation(a, b).apply(from, to);
         for (int i = 0; i < size; ++i) ASSERT_EQ(to[i], byte_of(to_text[static_cast<std::size_t>(i)])) << from_text << " -> " << to_text;
         BytePermutation(b, a).apply(to, back);
@@ -113,11 +113,25 @@ TEST(ByteOrder, PermutationsBetweenAnyTwoOrdersAgreeWithTheLetters) {
   }
 }
 
-TEST(ByteOrder, EveryTypeLaysItsValuesOutLittleEndianInTheStore) {
+// The store's memory image: little-endian but for VAX's 16-bit words,
+// sign word first, which the letters spell out as byte_order.h does.
+TEST(ByteArrangement, EveryTypeLaysItsValuesOutInItsMemoryImage) {
   for (const TypeMode& mode : kAllTypeModes) {
-    EXPECT_EQ(memory_order(mode), little_endian_order(mode.bytes)) << mode.command_name.view();
-    EXPECT_TRUE(file_to_store(little_endian_order(mode.bytes), mode).is_identity());
+    const bool vax = mode.command_name.view().starts_with("vax");
+    const ByteArrangement expected = vax ? *byte_arrangement_named(mode.bytes == 4 ? "BADC" : "BADCFEHG", mode.bytes)
+                                         : little_endian_arrangement(mode.bytes);
+    EXPECT_EQ(memory_arrangement(mode), expected) << mode.command_name.view();
+    EXPECT_EQ(byte_arrangement_text(memory_arrangement(mode)), byte_order_text(mode.byte_order(), mode.bytes));
+    EXPECT_TRUE(file_to_store(expected, mode).is_identity());
+    EXPECT_EQ(file_to_store(little_endian_arrangement(mode.bytes), mode).is_identity(), !vax);
   }
+  // VAX F 1.0 is 40 80 00 00; in memory 80 40 00 00.  Read from a file
+  // big-endian (ABCD), its bytes go to the store as VAX lays them out.
+  const TypeMode vax_f = *type_mode_named("vax-f");
+  const std::uint8_t file[4] = {0x40, 0x80, 0x00, 0x00};
+  ValueStore store;
+  file_to_store(big_endian_arrangement(4), vax_f).apply(file, store.bytes.data());
+  EXPECT_EQ(hex_bytes(store.bytes.data(), 4), "80 40 00 00");
 }
 
 }  // namespace
