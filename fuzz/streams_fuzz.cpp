@@ -118,8 +118,8 @@ std::string shuffled_order(int n, std::uint32_t seed) {
 }
 
 // The bytes of each whole value of n bytes (from `offset`, every `stride`)
-// moved from where `letters` puts them to memory order (little-endian).
-std::string to_memory_order(std::string_view input, std::size_t n, std::uint64_t offset, std::uint64_t stride,
+// moved from where `letters` puts them to little-endian order.
+std::string to_little_endian(std::string_view input, std::size_t n, std::uint64_t offset, std::uint64_t stride,
                             const std::string& letters) {
   std::string out(input);
   for (std::uint64_t at = offset; at + n <= out.size(); at += stride)
@@ -206,10 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t fit = length >= offset + n ? (length - offset - n) / step + 1 : 0;
   if (command == 0) {
     CHECK(count_of(whole.out, '\n') == std::min(fit, count));
-    if (reordered) {  // what dump in memory order makes of the values moved there
+    if (reordered) {  // what dump makes of the values moved to little-endian order
       std::vector<std::string> plain(words);
-      plain.erase(std::find(plain.begin(), plain.end(), "--byte-order=" + letters));
-      CHECK(run(plain, to_memory_order(input, n, offset, stride, letters), {}, 0) == whole);
+      *std::find(plain.begin(), plain.end(), "--byte-order=" + letters) = "--byte-order=little";
+      CHECK(run(plain, to_little_endian(input, n, offset, stride, letters), {}, 0) == whole);
     }
   } else if (command == 1) {
     if (!(flags & 2)) {
