@@ -18,9 +18,11 @@
 //     the neighbour is a canonical encoding strictly above or below (for
 //     integers: one more or one less, modulo 2^(8 n) for Short and Long);
 //     there is no neighbour exactly for the NaN classes, pseudo-infinity,
-//     pseudo-NaN, the outward step of an infinity, E4M3FN's outward step
-//     from +-448 and the other integer types' steps past their ends, and
-//     then nothing changes;
+//     pseudo-NaN, VAX's reserved operands, the outward step of an
+//     infinity, the outward step from the largest finite value of a format
+//     without infinities (and E8M0's step down from its least value), and
+//     the other integer types' steps past their ends, and then nothing
+//     changes;
 //   - stepping up then down, and down then up, comes back to the
 //     canonical encoding of the same value (a zero of either sign).
 // Crashes and out-of-bounds reads are the sanitizers' part.
@@ -221,12 +223,12 @@ WideValue value_of(const ValueStore& store, const TypeMode& mode) {
   const TypeMode& info = mode;
   if (info.is_integer()) {
     const int bits = 8 * info.bytes;
-    const std::uint64_t raw = read_le(store, info.bytes);
+    const uint128 raw = read_wide(store, info.bytes);
     const bool negative = info.is_signed && (raw >> (bits - 1) & 1) != 0;
-    const std::uint64_t magnitude = negative ? (bits == 64 ? 0 : std::uint64_t{1} << bits) - raw : raw;
+    const uint128 magnitude = negative ? (bits == 128 ? 0 : uint128{1} << bits) - raw : raw;
     return WideValue{negative, magnitude == 0 ? ValueClass::Zero : ValueClass::Finite, magnitude, 0};
   }
-  return decode_wide(unpack_wide(read_wide(store, info.bytes), *info.format), *info.format);
+  return read_value(store, *info.format);
 }
 
 // -1, 0 or 1 as a is below, equal to or above b; both not NaN.  Zeros of
@@ -248,6 +250,9 @@ int compare_values(WideValue a, WideValue b) {
   return x == y ? 0 : (x < y ? -1 : 1) * flip;
 }
 
+// Whether the encoding is the one a step writes for its value: none of the
+// x87's, IBM's or VAX's other encodings of a value, and no bit set above a
+// float6's or float4's value in its byte.
 bool is_canonical(const ValueStore& store, const TypeMode& mode) {
   const std::optional<EncodingAnatomy> a = encoding_anatomy(store, mode);
   CHECK(a.has_value());
@@ -256,9 +261,15 @@ bool is_canonical(const ValueStore& store, const TypeMode& mode) {
     case EncodingClass::Unnormal:
     case EncodingClass::PseudoZero:
     case EncodingClass::PseudoInfinity:
-    case EncodingClass::PseudoNaN: return false;
-    default: return true;
+    case EncodingClass::PseudoNaN:
+    case EncodingClass::Unnormalized:
+    case EncodingClass::DirtyZero:
+    case EncodingClass::ReservedOperand: return false;
+    default: break;
   }
+  if (mode.is_integer()) return true;
+  const int bits = mode.format->value_bits();
+  return bits % 8 == 0 || (store.bytes[static_cast<std::size_t>(bits / 8)] >> (bits % 8)) == 0;
 }
 
 bool has_no_neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
@@ -269,7 +280,8 @@ bool has_no_neighbour(const ValueStore& store, const TypeMode& mode, StepDirecti
     case EncodingClass::SignallingNaN:
     case EncodingClass::NaN:
     case EncodingClass::PseudoInfinity:
-    case EncodingClass::PseudoNaN: return true;
+    case EncodingClass::PseudoNaN:
+    case EncodingClass::ReservedOperand: return true;
     case EncodingClass::Infinity: return a->sign == (direction == StepDirection::Down);
     default: break;
   }
@@ -279,16 +291,18 @@ bool has_no_neighbour(const ValueStore& store, const TypeMode& mode, StepDirecti
     // The integer types but Short and Long stop at their ends.
     if (info.rules == TextRules::Dialog) return false;
     const int bits = 8 * info.bytes;
-    const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-    const std::uint64_t largest = info.is_signed ? mask >> 1 : mask, smallest = info.is_signed ? (mask >> 1) + 1 : 0;
-    return read_le(store, info.bytes) == (up ? largest : smallest);
+    const uint128 mask = bits == 128 ? ~uint128{0} : (uint128{1} << bits) - 1;
+    const uint128 largest = info.is_signed ? mask >> 1 : mask, smallest = info.is_signed ? (mask >> 1) + 1 : 0;
+    return read_wide(store, info.bytes) == (up ? largest : smallest);
   }
-  // A format without infinities: nothing beyond its largest finite value,
-  // the all-ones field's next to last fraction.
+  // A format without infinities: nothing beyond its largest finite value;
+  // without a sign bit (E8M0, which has no zero either), nothing below its
+  // least value.
   const BinaryFormat& f = *info.format;
-  if (f.specials != Specials::NanOnly) return false;
-  const WideFields x = unpack_wide(read_wide(store, info.bytes), f);
-  return x.sign == !up && x.exponent == f.max_field() && x.significand == wide_stored_mask(f) - 1;
+  if (f.has_infinities()) return false;
+  const WideValue v = value_of(store, mode);
+  if ((up || f.sign_bit) && compare_values(v, largest_finite(!up, f)) == 0) return true;
+  return !up && !f.sign_bit && compare_values(v, WideValue{false, ValueClass::Finite, 1, f.least_exponent()}) == 0;
 }
 
 StepDirection opposite(StepDirection d) { return d == StepDirection::Up ? StepDirection::Down : StepDirection::Up; }
@@ -300,7 +314,14 @@ void check_step_round_trip(const Dialog& dialog, StepDirection there) {
   if (!step_value(store, dialog.mode, there)) return;
   CHECK(step_value(store, dialog.mode, opposite(there)).has_value());
   CHECK(is_canonical(store, dialog.mode));
-  CHECK(compare_values(value_of(store, dialog.mode), value_of(dialog.store, dialog.mode)) == 0);
+  // An IBM unnormalized fraction below the least normalized value has no
+  // canonical encoding of its own: its steps go to zero and to that value.
+  const WideValue start = value_of(dialog.store, dialog.mode);
+  if (!dialog.mode.is_integer() && start.kind == ValueClass::Finite) {
+    const WideValue least{start.negative, ValueClass::Finite, 1, dialog.mode.format->least_exponent()};
+    if (compare_values(start, least) == (start.negative ? 1 : -1)) return;
+  }
+  CHECK(compare_values(value_of(store, dialog.mode), start) == 0);
   // The canonical encoding is the only one of its value, but for the sign
   // of zero; so a canonical start comes back as itself.
   if (is_canonical(dialog.store, dialog.mode) && value_of(store, dialog.mode).kind != ValueClass::Zero)
@@ -340,9 +361,9 @@ void step(Dialog& dialog, StepDirection direction) {
   if (info.is_integer()) {
     // One more or one less: modulo 2^(8 n), and for the types that do not
     // wrap the ends have no neighbour (checked above).
-    const std::uint64_t mask = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-    const std::uint64_t delta = direction == StepDirection::Up ? 1 : mask;
-    CHECK(read_le(dialog.store, n) == ((read_le(before.store, n) + delta) & mask));
+    const uint128 mask = n == 16 ? ~uint128{0} : (uint128{1} << (8 * n)) - 1;
+    const uint128 delta = direction == StepDirection::Up ? 1 : mask;
+    CHECK(read_wide(dialog.store, n) == ((read_wide(before.store, n) + delta) & mask));
     CHECK(compare_values(value_of(dialog.store, dialog.mode), value_of(before.store, dialog.mode)) ==
               (direction == StepDirection::Up ? 1 : -1) ||
           info.rules == TextRules::Dialog);
