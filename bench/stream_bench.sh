@@ -3,8 +3,9 @@
 # user reaches for otherwise, on the same files, output to /dev/null, the
 # two sides run alternately; then the dumps of the narrow and the wide
 # formats per value beside the dump of as many Doubles (the 1-byte formats
-# beside float8-e4m3fn, IBM and VAX beside Doubles); prints the ratios
-# and the peak memory of a dump of a 100 MB file.  Figures in
+# beside float8-e4m3fn, IBM and VAX beside Doubles), and find and cmp of
+# 100 MB files beside a dump of one; prints the ratios and the peak memory
+# of a dump, a find and a cmp of 100 MB.  Figures in
 # docs/performance.md ("Streams").
 #
 #   bench/stream_bench.sh [ROUNDS]     default 7; builds build-stream-bench/
@@ -87,13 +88,29 @@ big = path("100MB.bin")
 with open(big, "wb") as f:
     for _ in range(100):
         f.write(rng.randbytes(1_000_000))
+# The same file with a few 1.5s at odd offsets, for find to find; and
+# beside it one that differs from it in one Double of every thousand.
+found = path("100MB-found.bin")
+changed = path("100MB-changed.bin")
+with open(big, "rb") as f:
+    data = bytearray(f.read())
+for k in range(10):
+    struct.pack_into("<d", data, 9_999_991 * k + 3, 1.5)
+with open(found, "wb") as f:
+    f.write(data)
+for at in range(0, len(data) - 7, 8000):
+    data[at] ^= 1
+with open(changed, "wb") as f:
+    f.write(data)
+del data
 
-def run(command):
-    """Wall time of one whole process."""
+def run(command, statuses=(0,), messages=False):
+    """Wall time of one whole process; it must exit with one of `statuses`
+    and write nothing on standard error unless `messages`."""
     start = time.perf_counter()
     result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
-    if result.returncode != 0 or result.stderr:
+    if result.returncode not in statuses or (result.stderr and not messages):
         sys.exit("%s failed: %r" % (" ".join(command), result.stderr))
     return elapsed
 
@@ -101,7 +118,8 @@ def peak_memory(command):
     """Peak resident memory in KiB, as GNU time reads it after exec (the
     rusage of a child that Python forks counts Python's own pages too)."""
     report = path("time.txt")
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     with open(report) as f:
         return int(f.read().split()[-1])
 
@@ -155,7 +173,33 @@ print("%-52s" % ("per value, %d random encodings each" % PER_VALUE) +
       "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every side)")
 for name, base, goal in PER_VALUE_ROWS:
     per_value(name, base, goal)
-peaks = [peak_memory([cli, "dump", big]) for _ in range(3)]
-print("peak resident memory, dump of 100 MB: %.1f MB (of 3 runs, the most; goal <= 16 MB)"
-      % (max(peaks) * 1024 / 1e6))
+
+# find and cmp beside dump -t double of the same 100 MB (which reads 8
+# times fewer values than find at every byte offset, but prints each),
+# each side under each taskset prefix, alternately.
+BESIDE_DUMP = [  # row, the command, the statuses it may end with, goal
+    ("find -t double --ulps=4 at every byte offset", [cli, "find", "-t", "double", "--ulps=4", "1.5", found], (0,), 0.5),
+    ("cmp of two files, 1 value in 1,000 differs", [cli, "cmp", "-t", "double", big, changed], (1,), 0.5),
+]
+print()
+print("%-52s" % "beside dump -t double of the same 100 MB" + "".join("%11s" % side for side, _ in SIDES) +
+      "".join("%11s" % ("dump " + side.split()[0]) for side, _ in SIDES) +
+      "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every core)")
+dump_big = [cli, "dump", "-t", "double", big]
+for name, command, statuses, goal in BESIDE_DUMP:
+    times = {(which, side): [] for which in ("ours", "dump") for side, _ in SIDES}
+    for _ in range(rounds):
+        for side, prefix in SIDES:
+            times[("ours", side)].append(run(prefix + command, statuses, messages=True))
+            times[("dump", side)].append(run(prefix + dump_big))
+    m = {k: statistics.median(v) for k, v in times.items()}
+    ratios = [m[("ours", side)] / m[("dump", side)] for side, _ in SIDES]
+    print("%-52s" % name + "".join("%9.3f s" % m[("ours", side)] for side, _ in SIDES) +
+          "".join("%9.3f s" % m[("dump", side)] for side, _ in SIDES) + "".join("%8.3f" % r for r in ratios) +
+          "   <= %-5s %s" % (goal, "met" if ratios[0] <= goal else "MISSED"))
+
+for name, command in (("dump", [cli, "dump", big]), ("find", BESIDE_DUMP[0][1]), ("cmp", BESIDE_DUMP[1][1])):
+    peaks = [peak_memory(command) for _ in range(3)]
+    print("peak resident memory, %s of 100 MB: %.1f MB (of 3 runs, the most; goal <= 16 MB)"
+          % (name, max(peaks) * 1024 / 1e6))
 EOF

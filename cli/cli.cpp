@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "actions.h"
+#include "cmp.h"
 #include "dump.h"
 #include "type_facts.h"
 #include "encode.h"
 #include "explain.h"
+#include "find.h"
 #include "json_text.h"
 #include "options.h"
+#include "text_buffer.h"
+#include "ulp_distance.h"
 #include "usage.h"
 
 namespace quorvex {
@@ -20,19 +24,19 @@ namespace quorvex {
 namespace {
 
 // The actions' options first (actions.h), then the program's own.
-enum ProgramOption { Explain = kActionOptionCount, Strict, Json, Help, Version, ListTypes, Long };
+enum ProgramOption { Explain = kActionOptionCount, Strict, Json, UlpsTo, Help, Version, ListTypes, Long };
 constexpr OptionSpec kOptions[] = {
     kActionOptions[kTypeAction], kActionOptions[kHexAction], kActionOptions[kSwappedAction],
     kActionOptions[kValueAction], {Explain, 0, "explain", false}, {Strict, 0, "strict", false},
-    {Json, 0, "json", false},    {Help, 'h', "help", false},      {Version, 0, "version", false},
-    {ListTypes, 0, "list-types", false}, {Long, 0, "long", false},
+    {Json, 0, "json", false},    {UlpsTo, 0, "ulps-to", true},    {Help, 'h', "help", false},
+    {Version, 0, "version", false}, {ListTypes, 0, "list-types", false}, {Long, 0, "long", false},
 };
 
 struct Subcommand {
   std::string_view name;
   int (*run)(int argc, char* const argv[], const CliEnvironment& env);
 };
-constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}};
+constexpr Subcommand kSubcommands[] = {{"dump", run_dump}, {"encode", run_encode}, {"find", run_find}, {"cmp", run_cmp}};
 
 struct ActionRequest {
   std::vector<Action> actions;
@@ -41,6 +45,7 @@ struct ActionRequest {
   bool json = false;        // --json, the same
   bool list_types = false;  // --list-types: only the type names
   bool long_listing = false;  // with --long: the facts table of the types
+  std::optional<std::string_view> ulps_to;  // the last --ulps-to, in argv
 };
 
 // What --list-types --long shows: the facts of the types given with -t
@@ -95,6 +100,11 @@ Parsed<ActionRequest> parse(int argc, char* const argv[]) {
       case Explain: request.explain = true; break;
       case Strict: request.strict = true; break;
       case Json: request.json = true; break;
+      case UlpsTo:
+        if (argument.size() > static_cast<std::size_t>(kMaxIeeeText))
+          return UsageError{"text longer than " + std::to_string(kMaxIeeeText) + " characters: " + quoted(argument)};
+        request.ulps_to = argument;
+        break;
       case kOperand: {
         const bool subcommand = std::any_of(std::begin(kSubcommands), std::end(kSubcommands),
                                             [&](const Subcommand& s) { return s.name == argument; });
@@ -214,8 +224,8 @@ std::string facts_text(const std::vector<TypeMode>& types, bool json) {
 // field may hold a rejected text as it was typed: on a terminal it is shown
 // escaped (JSON escapes control bytes itself).
 std::string result_text(const FieldTexts& fields, const ValueStore& store, const TypeMode& mode,
-                        const ActionRequest& request,
-                        std::optional<std::string_view> committed_value, bool terminal) {
+                        const ActionRequest& request, std::optional<std::string_view> committed_value,
+                        std::optional<FieldText> ulps_to, bool terminal) {
   if (request.json) {
     std::string text;
     JsonObject object(text);
@@ -225,6 +235,7 @@ std::string result_text(const FieldTexts& fields, const ValueStore& store, const
     object.string("type", fields.label);
     if (request.explain)
       for (const ExplainLine& line : explain_lines(store, mode, committed_value)) object.string(line.key, line.text);
+    if (ulps_to) object.string("ulps_to", ulps_to->view());
     object.close();
     return text + "\n";
   }
@@ -232,7 +243,24 @@ std::string result_text(const FieldTexts& fields, const ValueStore& store, const
                      shown_text(fields.swapped, terminal) + "\n" + "Value: " + shown_text(fields.value, terminal) +
                      "\n" + "Type: " + fields.label + "\n";
   if (request.explain) text += explain_text(store, mode, committed_value);
+  if (ulps_to) text += "Ulps to " + shown_text(*request.ulps_to, terminal) + ": " + std::string(ulps_to->view()) + "\n";
   return text;
+}
+
+// The distance from the stored value to that of the --ulps-to text, read
+// as encode --ieee reads a line of `mode`; none, after a message, for a
+// text that is not one.
+std::optional<FieldText> ulps_to_text(const ValueStore& store, const TypeMode& mode, std::string_view text,
+                                      const CliEnvironment& env) {
+  if (const std::optional<ValueStore> to = read_ieee_value(mode, text))
+    return ulp_distance_text(ulp_distance(store, *to, mode));
+  // Why: the reason --strict would give (a text that is read at all is taken).
+  ValueStore scratch = store;
+  const std::optional<std::string> reason = enter_value(scratch, mode, text, ValueRules{.ieee = true, .strict = true}).refusal;
+  std::string shown;
+  append_escaped(shown, text);
+  print_message(env, "--ulps-to " + shown + ": " + reason.value_or("not a value of " + std::string(mode.label)));
+  return std::nullopt;
 }
 
 int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
@@ -257,8 +285,13 @@ int run_actions(int argc, char* const argv[], const CliEnvironment& env) {
       env.standard_error.write(*message);
       status = kExitRejected;
     }
+  std::optional<FieldText> ulps_to;
+  if (request.ulps_to) {
+    ulps_to = ulps_to_text(state.store, state.mode, *request.ulps_to, env);
+    if (!ulps_to) status = kExitRejected;
+  }
   return std::max(status, write_standard_output(env, result_text(state.fields, state.store, state.mode, request,
-                                                                   state.committed_value,
+                                                                   state.committed_value, ulps_to,
                                                                    env.standard_output_is_terminal)));
 }
 

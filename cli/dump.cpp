@@ -15,6 +15,7 @@
 #include "lossless_texts.h"
 #include "options.h"
 #include "ordered_workers.h"
+#include "stream_options.h"
 #include "stream_session.h"
 #include "usage.h"
 #include "value_reader.h"
@@ -23,22 +24,13 @@ namespace quorvex {
 
 namespace {
 
-enum DumpOption { Type, Stride, BigEndian, Offset, Count, Class, Value, Json, Help, Version, Packed };
+enum DumpOption { Class, Help, Version, Packed };
 constexpr OptionSpec kDumpOptions[] = {
-    {Type, 't', "type", true},          {Stride, 0, "stride", true}, {BigEndian, 0, "big-endian", false},
-    {Offset, 0, "offset", true},        {Count, 0, "count", true},   {Class, 0, "class", false},
-    {Value, 0, "value", true},          {Json, 0, "json", false},    {Help, 'h', "help", false},
-    {Version, 0, "version", false},     {Packed, 0, "packed", false},
+    kTypeSpec,   kStrideSpec, kBigEndianSpec, kByteOrderSpec,        kOffsetSpec,
+    kCountSpec,  {Class, 0, "class", false},  kValueColumnSpec,      kJsonSpec,
+    {Help, 'h', "help", false},               {Version, 0, "version", false},
+    {Packed, 0, "packed", false},
 };
-
-struct ValueColumnName {
-  std::string_view name;
-  ValueColumn column;
-};
-constexpr ValueColumnName kValueColumns[] = {{"view", ValueColumn::View},
-                                             {"shortest", ValueColumn::Shortest},
-                                             {"exact", ValueColumn::Exact},
-                                             {"hex", ValueColumn::Hex}};
 
 static_assert([] {
   for (const EncodingClassInfo& info : kEncodingClasses)
@@ -47,14 +39,11 @@ static_assert([] {
 }(), "kMaxClassName must hold every class name");
 
 struct DumpRequest {
-  TypeMode mode = TypeMode::Double;
-  ValueLayout layout;
-  bool big_endian = false;
+  StreamRequest stream;
   // --packed: two values of at most 4 bits a byte, the first in the low
   // nibble; `packed_count` values at most (the layout counts bytes).
   bool packed = false;
   std::uint64_t packed_count = std::numeric_limits<std::uint64_t>::max();
-  DumpFormat format;
   const char* file = nullptr;
 };
 
@@ -64,11 +53,6 @@ struct DumpRequest {
 constexpr std::size_t kJobValues = 2048;
 constexpr std::size_t kJobLineBytes = 1 << 20;
 constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
-
-// "a double", "an int8".
-std::string with_article(std::string_view name) {
-  return (name.starts_with("i") ? "an " : "a ") + std::string(name);
-}
 
 // The shortest or hex text of the value in `store`, if it has one.
 std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mode, ValueColumn column) {
@@ -124,65 +108,38 @@ std::string_view lossless_text(const ValueStore& store, const TypeMode& mode, Va
 
 Parsed<DumpRequest> parse_dump(int argc, char* const argv[]) {
   DumpRequest request;
-  std::optional<std::uint64_t> stride;
   OptionScanner scan(argc, argv, kDumpOptions);
   for (ScannedOption o; scan.next(o);) {
     std::optional<std::string> error;
     switch (o.id) {
-      case Type:
-        if (const std::optional<TypeMode> mode = type_mode_named(o.argument)) request.mode = *mode;
-        else error = "unknown type " + quoted(o.argument);
-        break;
-      case Stride:
-      case Offset:
-      case Count:
-        if (const std::optional<std::uint64_t> value = parse_count(o.argument); !value)
-          error = "invalid number " + quoted(o.argument) + " for --" + kDumpOptions[o.id].long_name;
-        else if (o.id == Stride) stride = *value;
-        else if (o.id == Offset) request.layout.offset = *value;
-        else request.layout.count = *value;
-        break;
-      case BigEndian: request.big_endian = true; break;
       case Packed: request.packed = true; break;
-      case Class: request.format.class_column = true; break;
-      case Json: request.format.json = true; break;
-      case Value: {
-        const auto* named = std::find_if(std::begin(kValueColumns), std::end(kValueColumns),
-                                         [&](const ValueColumnName& c) { return c.name == o.argument; });
-        if (named == std::end(kValueColumns))
-          error = "unknown value column " + quoted(o.argument) + " (view, shortest, exact or hex)";
-        else
-          request.format.value = named->column;
-        break;
-      }
+      case Class: request.stream.format.class_column = true; break;
       case Help: return Shown::Help;
       case Version: return Shown::Version;
       case kOperand:
         if (request.file != nullptr) error = "only one FILE may be given, not also " + quoted(o.argument);
         request.file = o.argument;
         break;
+      default: error = take_stream_option(request.stream, o.id, o.argument); break;
     }
     if (error) return UsageError{*error};
   }
   if (!scan.error().empty()) return UsageError{scan.error()};
 
-  const TypeMode& info = request.mode;
+  const TypeMode& info = request.stream.mode;
+  ValueLayout& layout = request.stream.layout;
   if (request.packed) {
     if (!info.format || info.format->value_bits() > 4)
       return UsageError{"--packed needs a type of at most 4 bits (float4-e2m1fn), not " +
-                        with_article(request.mode.command_name)};
-    request.packed_count = request.layout.count;
-    request.layout.count = request.layout.count / 2 + request.layout.count % 2;  // bytes
+                        with_article(info.command_name)};
+    request.packed_count = layout.count;
+    layout.count = layout.count / 2 + layout.count % 2;  // bytes
   }
-  request.layout.size = info.bytes;
-  request.layout.stride = stride.value_or(static_cast<std::uint64_t>(info.bytes));
-  if (request.layout.stride < static_cast<std::uint64_t>(info.bytes))
-    return UsageError{"stride " + std::to_string(request.layout.stride) + " is less than the " +
-                      std::to_string(info.bytes) + " bytes of " + with_article(request.mode.command_name)};
+  if (std::optional<std::string> error = finish_stream_request(request.stream)) return UsageError{*error};
   return request;
 }
 
-void report_end(const ValueReader& reader, const DumpRequest& request, StreamSession& session) {
+void report_end(const ValueReader& reader, const StreamRequest& request, StreamSession& session) {
   switch (reader.end()) {
     case ValueEnd::LeftOver: {
       const std::size_t bytes = reader.left_over_bytes();
@@ -211,13 +168,9 @@ void report_end(const ValueReader& reader, const DumpRequest& request, StreamSes
 template <typename Text>
 [[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
                       ExactDecimalBuffer& exact) {
-  const FieldText hex = mode.byte_order() == ByteOrder::LittleEndian
-                            ? format_reversed(store, mode.bytes)
-                            : format_significance_order(store, mode.bytes, mode.byte_order());
+  const FieldText hex = hex_column_text(store, mode);
   FieldText text;
-  const std::string_view value = format.value == ValueColumn::View
-                                     ? (text = value_text(store, mode, LongDoubleText::Selection)).view()
-                                     : lossless_text(store, mode, format.value, text, exact);
+  const std::string_view value = value_column_text(store, mode, format.value, text, exact);
   if (format.json) {
     out.append(",");
     append_json_string(out, "hex");
@@ -258,11 +211,25 @@ template <typename Text>
 
 }  // namespace
 
+FieldText hex_column_text(const ValueStore& store, const TypeMode& mode) {
+  return mode.byte_order() == ByteOrder::LittleEndian ? format_reversed(store, mode.bytes)
+                                                      : format_significance_order(store, mode.bytes, mode.byte_order());
+}
+
+std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,
+                                   ExactDecimalBuffer& exact) {
+  if (column == ValueColumn::View) return (text = value_text(store, mode, LongDoubleText::Selection)).view();
+  return lossless_text(store, mode, column, text, exact);
+}
+
+std::size_t max_value_column(const TypeMode& mode, ValueColumn column) {
+  // A field's text, or for --value=exact an exact decimal's.
+  return !mode.is_integer() && column == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
+}
+
 std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
   const TypeMode& info = mode;
-  // The longest value text: a field's, or for --value=exact an exact decimal's.
-  const std::size_t value =
-      !info.is_integer() && format.value == ValueColumn::Exact ? kMaxExactDecimal : FieldText::kCapacity;
+  const std::size_t value = max_value_column(mode, format.value);
   const auto hex = static_cast<std::size_t>(3 * info.bytes - 1);
   if (format.json)  // {"offset":N,"hex":"..","value":"..","class":".."} and the LF; no text needs escapes
     return 2 + 9 + 20 + 8 + hex + 12 + value + 12 + kMaxClassName + 2;
@@ -304,7 +271,7 @@ struct DumpSlot {
         values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
         lines(capacity * max_line * (r.packed ? 2 : 1)),
         exact(std::make_unique<ExactDecimalBuffer>()),
-        byte_tails(r.mode.bytes == 1 ? std::make_unique<ByteLineTails>() : nullptr) {}
+        byte_tails(r.stream.mode.bytes == 1 ? std::make_unique<ByteLineTails>() : nullptr) {}
 
   const DumpRequest* request;
   std::size_t capacity;  // values a job holds
@@ -316,40 +283,35 @@ struct DumpSlot {
   std::unique_ptr<ByteLineTails> byte_tails;  // for a 1-byte type
 
   void line(std::uint64_t offset, const ValueStore& store) {
-    const DumpRequest& r = *request;
+    const StreamRequest& s = request->stream;
     if (byte_tails) {
-      append_line_head(lines, offset, r.format);
-      byte_tails->append(lines, store.bytes[0], r.mode, r.format, *exact);
+      append_line_head(lines, offset, s.format);
+      byte_tails->append(lines, store.bytes[0], s.mode, s.format, *exact);
       return;
     }
-    append_dump_line(lines, offset, store, r.mode, r.format, *exact);
+    append_dump_line(lines, offset, store, s.mode, s.format, *exact);
   }
 
   void work() {
     const DumpRequest& r = *request;
-    const auto n = static_cast<std::size_t>(r.layout.size);
+    const StreamRequest& s = r.stream;
+    const auto n = static_cast<std::size_t>(s.layout.size);
+    const BytePermutation to_store = file_to_store(s.order, s.mode);
     lines.clear();
     ValueStore store;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* bytes = values.get() + i * n;
-      const std::uint64_t offset = first_offset + i * r.layout.stride;
+      const std::uint64_t offset = first_offset + i * s.layout.stride;
       if (r.packed) {
         // The byte's place among the values read, for --count.
-        const std::uint64_t first_value = 2 * ((offset - r.layout.offset) / r.layout.stride);
+        const std::uint64_t first_value = 2 * ((offset - s.layout.offset) / s.layout.stride);
         for (int nibble = 0; nibble < 2 && first_value + static_cast<unsigned>(nibble) < r.packed_count; ++nibble) {
           store.bytes[0] = static_cast<std::uint8_t>(bytes[0] >> (4 * nibble) & 0xf);
           line(offset, store);
         }
         continue;
       }
-      if (!r.big_endian)
-        for (std::size_t k = 0; k < n; ++k) store.bytes[k] = bytes[k];
-      else if (r.mode.byte_order() == ByteOrder::LittleEndian)
-        for (std::size_t k = 0; k < n; ++k) store.bytes[k] = bytes[n - 1 - k];
-      else  // the memory image of an encoding read most significant byte first
-        for (int k = 0; k < r.layout.size; ++k)
-          store.bytes[static_cast<std::size_t>(byte_position(r.mode.byte_order(), r.layout.size - 1 - k, r.layout.size))] =
-              bytes[k];
+      to_store.apply(bytes, store.bytes.data());
       line(offset, store);
     }
   }
@@ -361,12 +323,13 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
   const Parsed<DumpRequest> parsed = parse_dump(argc, argv);
   if (const std::optional<int> status = answer_without_request(parsed, env)) return *status;
   const DumpRequest& request = std::get<DumpRequest>(parsed);
+  const StreamRequest& stream = request.stream;
 
   StreamSession session(env);
   if (!session.open(request.file)) return session.finish();
-  ValueReader reader(session.input(), session.read_buffer(), request.layout);
+  ValueReader reader(session.input(), session.read_buffer(), stream.layout);
 
-  const std::size_t max_line = max_dump_line(request.mode, request.format);
+  const std::size_t max_line = max_dump_line(stream.mode, stream.format);
   const std::size_t lines_per_value = request.packed ? 2 : 1;
   const std::size_t job_values =
       std::clamp<std::size_t>(kJobLineBytes / (max_line * lines_per_value), 1, kJobValues / lines_per_value);
@@ -382,7 +345,7 @@ int run_dump(int argc, char* const argv[], const CliEnvironment& env) {
         return slot.count == slot.capacity ? Filled::More : reader.stalled() ? Filled::Stalled : Filled::End;
       },
       [&](const DumpSlot& slot) { return session.write(slot.lines.view()); });
-  if (written) report_end(reader, request, session);
+  if (written) report_end(reader, stream, session);
   return session.finish();
 }
 

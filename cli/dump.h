@@ -45,6 +45,16 @@ struct DumpFormat {
   bool json = false;          // --json: the class is always there
 };
 
+// The Hex column's text of the value in `store` read in `mode`: its
+// encoding most significant byte first, whatever its memory order.
+FieldText hex_column_text(const ValueStore& store, const TypeMode& mode);
+// The value column's text of the value in `store` read in `mode`; it is
+// held in `text`, or for an exact decimal text in `exact`.
+std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,
+                                   ExactDecimalBuffer& exact);
+// The longest text value_column_text gives for `mode`.
+std::size_t max_value_column(const TypeMode& mode, ValueColumn column);
+
 // The longest line append_dump_line writes for `mode` in `format`.
 std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format);
 

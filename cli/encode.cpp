@@ -13,6 +13,7 @@
 #include "line_splitter.h"
 #include "options.h"
 #include "ordered_workers.h"
+#include "stream_options.h"
 #include "stream_session.h"
 #include "text_buffer.h"
 #include "usage.h"
@@ -22,16 +23,18 @@ namespace quorvex {
 
 namespace {
 
-enum EncodeOption { Type, Raw, Strict, Ieee, Help, Version, Packed };
+enum EncodeOption { Type, Raw, ByteOrderOption, Strict, Ieee, Help, Version, Packed };
 constexpr OptionSpec kEncodeOptions[] = {
-    {Type, 't', "type", true},  {Raw, 0, "raw", false},        {Strict, 0, "strict", false},
-    {Ieee, 0, "ieee", false},   {Help, 'h', "help", false},    {Version, 0, "version", false},
-    {Packed, 0, "packed", false},
+    {Type, 't', "type", true},  {Raw, 0, "raw", false},          {ByteOrderOption, 0, "byte-order", true},
+    {Strict, 0, "strict", false}, {Ieee, 0, "ieee", false},      {Help, 'h', "help", false},
+    {Version, 0, "version", false}, {Packed, 0, "packed", false},
 };
 
 struct EncodeRequest {
   TypeMode mode = TypeMode::Double;
   bool raw = false;
+  std::optional<std::string_view> order_text;  // --byte-order, for --raw
+  ByteArrangement order;                       // how --raw lays out each value's bytes
   bool packed = false;  // --packed: raw, two values of at most 4 bits a byte, the first in the low nibble
   ValueRules rules;
   const char* file = nullptr;
@@ -103,8 +106,9 @@ struct EncodeSlot {
       return;
     }
     if (r.raw) {
-      const auto n = static_cast<std::size_t>(r.mode.bytes);
-      out.append({reinterpret_cast<const char*>(store.bytes.data()), n});
+      std::uint8_t bytes[kMaxArrangedBytes];
+      store_to_file(r.order, r.mode).apply(store.bytes.data(), bytes);
+      out.append({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(r.mode.bytes)});
       return;
     }
     for (const FieldUpdate& u : entry.outcome.updates)
@@ -139,6 +143,7 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
         else return UsageError{"unknown type " + quoted(o.argument)};
         break;
       case Raw: request.raw = true; break;
+      case ByteOrderOption: request.order_text = o.argument; break;
       case Packed: request.packed = request.raw = true; break;
       case Strict: request.rules.strict = true; break;
       case Ieee: request.rules.ieee = true; break;
@@ -155,6 +160,12 @@ Parsed<EncodeRequest> parse_encode(int argc, char* const argv[]) {
     return UsageError{"--packed needs a type of at most 4 bits (float4-e2m1fn), not " +
                       std::string(request.mode.command_name)};
   if (request.rules.ieee || request.mode.rules == TextRules::Ieee) request.limit = kMaxIeeeText;
+  request.order = memory_arrangement(request.mode);
+  if (request.order_text) {
+    std::variant<ByteArrangement, std::string> order = byte_order_for(*request.order_text, request.mode);
+    if (auto* error = std::get_if<std::string>(&order)) return UsageError{std::move(*error)};
+    request.order = std::get<ByteArrangement>(order);
+  }
   return request;
 }
 

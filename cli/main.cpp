@@ -1,11 +1,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "cli.h"
 #include "interruption.h"
 #include "standard_streams.h"
+
+namespace {
+
+constexpr std::size_t kExceptionReserve = 128 * 1024;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything opens a descriptor of its own.
@@ -16,6 +23,17 @@ int main(int argc, char** argv) {
   quorvex::install_interruption_handlers();
   quorvex::FdInput in(STDIN_FILENO);
   quorvex::FdOutput out(STDOUT_FILENO), err(STDERR_FILENO);
+  // Under a memory limit that lets the program load but left the C++
+  // runtime without its reserve for throwing bad_alloc (made at start,
+  // some 70 KiB), the first failed allocation would end the program in
+  // abort(): an allocation of that size tells first, and the program says
+  // so as for any other exhausted memory.
+  if (void* reserve = std::malloc(kExceptionReserve)) {
+    std::free(reserve);
+  } else {
+    err.write("quorvex-cli: memory exhausted\n");
+    return quorvex::kExitTrouble;
+  }
   int status;
   try {
     const quorvex::CliEnvironment env{

@@ -25,8 +25,11 @@ OptionScanner::OptionScanner(int argc, char* const argv[], std::span<const Optio
       if (o.takes_argument) short_options_ += ':';
     }
     if (o.long_name != nullptr)
-      long_options_.push_back({o.long_name, o.takes_argument ? required_argument : no_argument, nullptr,
-                               kLongOptionBase + static_cast<int>(i)});
+      long_options_.push_back({o.long_name,
+                               o.argument_optional ? optional_argument
+                               : o.takes_argument  ? required_argument
+                                                   : no_argument,
+                               nullptr, kLongOptionBase + static_cast<int>(i)});
   }
   long_options_.push_back({nullptr, 0, nullptr, 0});
   optind = 0;  // glibc: start afresh, forgetting any earlier scan

@@ -28,6 +28,9 @@ struct OptionSpec {
   char short_name;        // 0 for none
   const char* long_name;  // nullptr for none
   bool takes_argument;
+  // The long form takes an argument only when joined to it ("--class=nan");
+  // "--class" alone comes back with none.  For long options only.
+  bool argument_optional = false;
 };
 
 // The id of an operand (a word that is not an option).

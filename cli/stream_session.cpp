@@ -8,32 +8,48 @@
 
 namespace quorvex {
 
-bool StreamSession::open(const char* file) {
+bool StreamSession::open_input(OpenInput& in, const char* file) {
+  in.buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
   if (file == nullptr || std::string_view(file) == "-") {
-    input_ = &env_.standard_input;
-    name_ = "standard input";
+    in.input = &env_.standard_input;
+    in.name = "standard input";
   } else {
-    name_ = quoted(file);  // a hostile name must not drive the terminal
+    in.name = quoted(file);  // a hostile name must not drive the terminal
     // A name for a standard stream that was closed (/dev/stdin) opens its
     // stand-in: it cannot be read, as the closed stream could not.
-    int error = file_.open(file);
-    if (error == 0 && env_.closed_standard_streams.stands_in(file_.fd())) error = EBADF;
+    int error = in.file.open(file);
+    if (error == 0 && env_.closed_standard_streams.stands_in(in.file.fd())) error = EBADF;
     if (error != 0) {
-      message(name_ + ": " + error_text(error), kExitTrouble);
+      message(in.name + ": " + error_text(error), kExitTrouble);
       return false;
     }
-    input_ = &file_input_.emplace(file_.fd());
+    in.input = &in.file_input.emplace(in.file.fd());
   }
   // Output appended to its own input would grow for as long as it is read
   // (dump x >> x), so that is refused before anything is read, as cat does.
-  const std::optional<FileIdentity> in = input_->file_identity();
-  if (in && in == env_.standard_output.file_identity()) {
-    message(name_ + ": input file is output file", kExitTrouble);
+  const std::optional<FileIdentity> identity = in.input->file_identity();
+  if (identity && identity == env_.standard_output.file_identity()) {
+    message(in.name + ": input file is output file", kExitTrouble);
     return false;
   }
-  const std::optional<std::uint64_t> total = input_->remaining_size();
+  return true;
+}
+
+void StreamSession::start_progress(std::optional<std::uint64_t> total) {
   progress_.emplace(env_.standard_error, env_.standard_error_is_terminal && total.has_value(), total.value_or(0),
                     env_.clock, env_.standard_error_columns);
+}
+
+bool StreamSession::open(const char* file) {
+  if (!open_input(inputs_[0], file)) return false;
+  start_progress(inputs_[0].input->remaining_size());
+  return true;
+}
+
+bool StreamSession::open(const char* first, const char* second) {
+  if (!open_input(inputs_[0], first) || !open_input(inputs_[1], second)) return false;
+  const std::optional<std::uint64_t> a = inputs_[0].input->remaining_size(), b = inputs_[1].input->remaining_size();
+  start_progress(a && b ? std::optional<std::uint64_t>(*a + *b) : std::nullopt);
   return true;
 }
 

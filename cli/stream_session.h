@@ -1,4 +1,4 @@
-// What dump and encode share: their input (FILE, or standard input for none
+// What the stream commands share: their input (FILE, or standard input for none
 // or "-"), the progress line, standard output with its write errors,
 // messages, and the exit status.
 #pragma once
@@ -33,9 +33,12 @@ class StreamSession {
   // file) writes one message naming it and returns false; the exit status
   // is then kExitTrouble.
   bool open(const char* file);
-  Input& input() { return *input_; }
-  // Where the input is read to, 256 KiB.
-  std::span<char> read_buffer() { return {read_buffer_.get(), kReadSize}; }
+  // Two inputs read in step (cmp), each opened as open() opens one (at most
+  // one of them standard input); the progress line counts both.
+  bool open(const char* first, const char* second);
+  Input& input(std::size_t which = 0) { return *inputs_[which].input; }
+  // Where an input is read to, 256 KiB.
+  std::span<char> read_buffer(std::size_t which = 0) { return {inputs_[which].buffer.get(), kReadSize}; }
 
   // `done` bytes of the input are through.
   void progress(std::uint64_t done) {
@@ -55,8 +58,8 @@ class StreamSession {
   void report(std::string_view lines, int status);
   // The input could not be read on: a message naming it.  None when a
   // signal stopped the read: the program ends by that signal.
-  void read_failed(int error) {
-    if (error != kReadInterrupted) message(name_ + ": " + error_text(error), kExitTrouble);
+  void read_failed(int error, std::size_t which = 0) {
+    if (error != kReadInterrupted) message(inputs_[which].name + ": " + error_text(error), kExitTrouble);
   }
 
   // Erases the progress line; the exit status.
@@ -65,12 +68,19 @@ class StreamSession {
  private:
   static constexpr std::size_t kReadSize = 256 * 1024;
 
+  // One input: FILE or standard input, its name in messages and its buffer.
+  struct OpenInput {
+    InputFile file;
+    std::optional<FdInput> file_input;
+    Input* input = nullptr;
+    std::string name;
+    std::unique_ptr<char[]> buffer;
+  };
+  bool open_input(OpenInput& in, const char* file);
+  void start_progress(std::optional<std::uint64_t> total);
+
   const CliEnvironment& env_;
-  std::unique_ptr<char[]> read_buffer_ = std::make_unique_for_overwrite<char[]>(kReadSize);
-  InputFile file_;
-  std::optional<FdInput> file_input_;
-  Input* input_ = nullptr;
-  std::string name_;
+  OpenInput inputs_[2];
   std::optional<Progress> progress_;
   int status_ = kExitSuccess;
   bool stopped_ = false;

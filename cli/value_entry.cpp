@@ -201,4 +201,11 @@ ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view
   return entry;
 }
 
+std::optional<ValueStore> read_ieee_value(const TypeMode& mode, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(kMaxIeeeText)) return std::nullopt;
+  ValueStore store;
+  if (enter_value(store, mode, text, ValueRules{.ieee = true}).refusal) return std::nullopt;
+  return store;
+}
+
 }  // namespace quorvex

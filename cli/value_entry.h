@@ -39,6 +39,13 @@ struct ValueEntry {
 // store is unchanged when the text is refused.
 ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules);
 
+// The value of `text` read as encode --ieee reads a line of `mode`: one
+// number and white space around it, at most kMaxIeeeText characters, as
+// C's strtod reads it (an integer type's: decimal or 0x hex, in range), in
+// a store of its own; none for a text that is refused.
+//   Double " 0.1 " -> 3f b9 99 99 99 99 99 9a;  Int8 "200" -> none
+std::optional<ValueStore> read_ieee_value(const TypeMode& mode, std::string_view text);
+
 // "-32768 to 32767": an integer type's range.
 std::string integer_range_text(const TypeMode& info);
 

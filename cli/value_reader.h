@@ -19,7 +19,7 @@ namespace quorvex {
 
 struct ValueLayout {
   int size = 8;                   // n, 1 to 10
-  std::uint64_t stride = 8;       // from the start of one value to the next, >= size
+  std::uint64_t stride = 8;       // from the start of one value to the next, >= size (but see read_window)
   std::uint64_t offset = 0;       // bytes skipped before the first value
   std::uint64_t count = std::numeric_limits<std::uint64_t>::max();  // values at most
 };
@@ -47,6 +47,24 @@ class ValueReader {
   // (stalled()): then the next call reads, waiting if it must.
   std::size_t read(std::uint8_t* values, std::size_t max, std::uint64_t& first_offset);
 
+  // The other way to read (find's): the input itself from the first value
+  // on, in windows of up to `max` bytes (max >= n), where a value may begin
+  // every `stride` bytes, stride < n included (values that overlap).  Each
+  // value whose n bytes the input holds lies whole in exactly one window,
+  // the first of those that begin at or before it: the next window begins
+  // with the first value the last did not hold whole, or skips to it.
+  // Returns the bytes in `window`; `first_offset` gets the input offset of
+  // window[0].  As with read(), fewer than `max` only at the end or when the
+  // input stalls, and 0 then only when it has no byte ready.  For n = 4,
+  // stride 1, max 6 and the input 00 .. 09: the windows 00 .. 05 (the values
+  // at offsets 0 to 2), 03 .. 08 (3 to 5), 06 .. 09 (6).
+  std::size_t read_window(std::uint8_t* window, std::size_t max, std::uint64_t& first_offset);
+  // The values that begin in a window of `bytes` bytes and lie whole in it.
+  std::size_t values_in_window(std::size_t bytes) const {
+    const auto n = static_cast<std::size_t>(layout_.size);
+    return bytes < n ? 0 : static_cast<std::size_t>((bytes - n) / layout_.stride + 1);
+  }
+
   ValueEnd end() const { return end_; }
   // The last read() stopped short because the input has no more ready yet.
   bool stalled() const { return stalled_; }
@@ -54,12 +72,20 @@ class ValueReader {
   // bytes the input holds.
   std::uint64_t left_over_offset() const { return value_offset_; }
   std::size_t left_over_bytes() const { return partial_size_; }
+  const std::uint8_t* left_over() const { return partial_; }
   int error() const { return error_; }  // for ReadError
   // Bytes of the input passed so far, skipped ones included.
   std::uint64_t position() const { return position_; }
 
  private:
   bool fill();  // false at the end of the input or on an error, end_ set
+  void start();  // the seek past the leading offset, where the input allows it
+  // The bytes ready at buffer_[begin_] once those to be skipped are passed,
+  // read in if need be (waiting only when `waited` or the input has some);
+  // 0 when the input stalled (stalled_) or ended (end_).
+  std::size_t ready(bool& waited);
+  // Copies `count` of them to `to`; returns count.
+  std::size_t take(std::uint8_t* to, std::size_t count);
 
   Input& input_;
   std::span<char> buffer_;

@@ -181,6 +181,14 @@ constexpr void BigInt::shift_left(int bits) {
   trim();
 }
 
+// A 128-bit number as a BigInt.
+constexpr BigInt big_of(uint128 value) {
+  BigInt n(static_cast<std::uint64_t>(value >> 64));
+  n.shift_left(64);
+  n.add_small(static_cast<std::uint64_t>(value));
+  return n;
+}
+
 constexpr uint128 BigInt::divide_by_power_of_two(int bits) {
   const int whole = bits / 64;
   const int part = bits % 64;

@@ -231,14 +231,6 @@ static_assert(kExtendedFormat.precision + kExtendedLayout.top_quantum() <= kBigI
 static_assert(kMaxExactDecimal == 3 - static_cast<std::size_t>(kBinary128Layout.quantum()));
 static_assert(kExtendedLayout.quantum() > kBinary128Layout.quantum());
 
-// A 128-bit number as a BigInt.
-BigInt big_of(uint128 value) {
-  BigInt n(static_cast<std::uint64_t>(value >> 64));
-  n.shift_left(64);
-  n.add_small(static_cast<std::uint64_t>(value));
-  return n;
-}
-
 // m x 2^e, e >= 0, as a BigInt: m is first moved to the top of 128 bits,
 // so that every shift's top limb is a full one and the shift never asks
 // for a limb more than the result needs.
@@ -397,6 +389,8 @@ std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mod
   write_encoding(next, f, pack_wide(fields_of_rank(*stepped, f), f));
   return next;
 }
+
+WideValue stored_value(const ValueStore& store, const TypeMode& mode) { return *value_of(store, mode); }
 
 std::optional<FieldText> neighbour_hex_text(const ValueStore& store, const TypeMode& mode, StepDirection direction) {
   const std::optional<ValueStore> next = neighbour(store, mode, direction);

@@ -30,6 +30,7 @@
 #include "field_text.h"
 #include "type_mode.h"
 #include "value_store.h"
+#include "wide_value.h"
 
 namespace quorvex {
 
@@ -171,6 +172,11 @@ enum class StepDirection { Up, Down };
 // with no infinities, has none above its largest finite value 448 and none
 // below -448; likewise every format without infinities.
 std::optional<ValueStore> neighbour(const ValueStore& store, const TypeMode& mode, StepDirection direction);
+
+// The value the bits denote (integers with exponent 0): a Finite one is
+// significand x 2^exponent exactly; the NaN classes are NaN, a VAX
+// reserved operand Reserved.
+WideValue stored_value(const ValueStore& store, const TypeMode& mode);
 
 // The neighbour's Hex text, as the Hex field writes it (most significant
 // byte first, whatever the memory order):

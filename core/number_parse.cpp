@@ -16,13 +16,6 @@ namespace {
 
 using number_scan::ScannedNumber;
 
-BigInt big_of(uint128 x) {
-  BigInt b(static_cast<std::uint64_t>(x >> 64));
-  b.shift_left(64);
-  b.add_small(static_cast<std::uint64_t>(x));
-  return b;
-}
-
 // digits x 10^exponent10 (+ a positive amount far below the last bit when
 // `sticky`), exactly rounded.
 WideValue decimal_exact(bool negative, uint128 digits, int exponent10, bool sticky, const BinaryFormat& f,

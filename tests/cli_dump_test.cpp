@@ -5,10 +5,13 @@
 // writes); nothing is copied from the program's output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <optional>
 #include <random>
 
+#include "byte_order.h"
+#include "cli_lines.h"
 #include "cli_test_support.h"
 #include "commit.h"
 #include "options.h"
@@ -55,27 +58,9 @@ const std::vector<TypeFixture>& type_fixtures() {
   return fixtures;
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& hex) {  // most significant first
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i < hex.size(); i += 3) bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-// The store that holds an encoding, through a Hex commit as the dialog
-// makes it, and the Value text a selection of `mode` writes for it.
-std::string value_text_of(const std::string& hex, const TypeMode& mode) {
-  ValueStore store;
-  const Outcome outcome = commit(store, mode, FieldId::Hex, hex);
-  EXPECT_FALSE(outcome.error) << hex;
-  EXPECT_EQ(outcome.updates[2].text.view(), hex) << "the table holds the Hex field's own text";
-  return std::string(value_text(store, mode, LongDoubleText::Selection).view());
-}
-
-std::string offset_text(std::uint64_t offset) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%08" PRIx64, offset);
-  return text;
-}
+using test::bytes_of;
+using test::offset_text;
+using test::value_text_of;
 
 struct Layout {
   std::uint64_t stride = 0;  // 0: the type's size
@@ -167,6 +152,63 @@ TEST(Dump, ManyValuesInOrder) {
   }
 }
 
+// A value's bytes laid out in another order: position i holds the
+// encoding's byte significance[i] (0 the most significant).
+std::string in_order(const std::string& little_endian, std::size_t n, const std::vector<int>& significance) {
+  std::string laid(little_endian.size(), '\0');
+  for (std::size_t v = 0; v + n <= little_endian.size(); v += n)
+    for (std::size_t i = 0; i < n; ++i)
+      laid[v + i] = little_endian[v + n - 1 - static_cast<std::size_t>(significance[i])];
+  return laid;
+}
+
+// dump --byte-order=ORDER of a file whose values lie in ORDER gives the
+// lines that dump gives of the same values in memory order, for every
+// type, the two words, and random orders of the letters.
+TEST(Dump, ByteOrdersReadTheBytesWhereTheyLie) {
+  std::mt19937_64 random(23);
+  for (const TypeMode& mode : kAllTypeModes) {
+    const auto n = static_cast<std::size_t>(mode.bytes);
+    std::string little(n * 300, '\0');
+    for (char& c : little) c = static_cast<char>(random());
+    const std::string expected =
+        test::run_with({"dump", "-t", std::string(mode.command_name), "--byte-order=little"}, RunSetup{little}).out;
+    std::vector<int> significance(n);
+    // Without the option the file holds the type's memory image (VAX: BADC...).
+    std::string memory;
+    for (std::size_t i = 0; i < n; ++i) memory += static_cast<char>('A' + n - 1 - i);
+    if (mode.byte_order() == ByteOrder::VaxWords) memory = n == 4 ? "BADC" : "BADCFEHG";
+    for (std::size_t i = 0; i < n; ++i) significance[i] = memory[i] - 'A';
+    EXPECT_TRUE(test::run_with({"dump", "-t", std::string(mode.command_name)}, RunSetup{in_order(little, n, significance)})
+                    .out == expected)
+        << mode.command_name.view() << " " << memory;
+    for (std::size_t i = 0; i < n; ++i) significance[i] = static_cast<int>(i);
+    for (int k = 0; k < 6; ++k) {
+      if (k > 0) std::shuffle(significance.begin(), significance.end(), random);
+      std::string letters;
+      for (const int s : significance) letters += static_cast<char>('A' + s);
+      const std::string laid = in_order(little, n, significance);
+      const CliRun r = test::run_with({"dump", "-t", std::string(mode.command_name), "--byte-order=" + letters},
+                                      RunSetup{laid, 13, 0, 0, 0, k % 2 == 0 ? 0u : 2u});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_TRUE(r.out == expected) << mode.command_name.view() << " " << letters;
+      if (k == 0) {  // ABCD...: big-endian, by either name
+        EXPECT_TRUE(test::run_with({"dump", "-t", std::string(mode.command_name), "--big-endian"}, RunSetup{laid}).out == expected);
+        EXPECT_TRUE(test::run_with({"dump", "-t", std::string(mode.command_name), "--byte-order", "big"}, RunSetup{laid}).out ==
+                    expected);
+        EXPECT_TRUE(test::run_with({"dump", "-t", std::string(mode.command_name), "--byte-order", "little"}, RunSetup{little})
+                        .out == expected);
+      }
+    }
+  }
+  // The last of --big-endian and --byte-order counts.
+  const std::string bytes("\x3f\xc0\x00\x00", 4);
+  EXPECT_EQ(test::run_with({"dump", "-t", "float", "--byte-order=CDAB", "--big-endian"}, RunSetup{bytes}).out,
+            "00000000\t3f c0 00 00\t1.5\n");
+  EXPECT_EQ(test::run_with({"dump", "-t", "float", "--big-endian", "--byte-order=DCBA"}, RunSetup{bytes}).out,
+            "00000000\t00 00 c0 3f\t" + value_text_of("00 00 c0 3f", TypeMode::Float) + "\n");
+}
+
 TEST(Dump, BytesLeftOverAtTheEnd) {
   struct Case {
     std::vector<std::string> options;
@@ -218,6 +260,13 @@ TEST(Dump, UsageAndInputErrorsWriteNothingOnStandardOutput) {
            Case{{"dump", file.path(), file.path()}, "only one FILE may be given, not also '" + file.path() + "'", true},
            Case{{"dump", "--raw"}, "unknown option '--raw'", true},
            Case{{"dump", "--s"}, "option '--stride' needs an argument", true},
+           Case{{"dump", "--byte-order=DCB"}, "invalid byte order 'DCB': a double takes the 8 letters A to H, each once, "
+                                              "or little or big", true},
+           Case{{"dump", "-t", "long-double", "--byte-order", "ABCDEFGHIJK"},
+                "invalid byte order 'ABCDEFGHIJK': a long-double takes the 10 letters A to J, each once, or little or big",
+                true},
+           Case{{"dump", "--byte-order=Little"}, "invalid byte order 'Little': a double takes the 8 letters A to H, each "
+                                                 "once, or little or big", true},
        }) {
     const CliRun r = test::run_with(c.args);
     EXPECT_EQ(r.status, 2) << c.message;

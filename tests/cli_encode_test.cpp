@@ -3,6 +3,8 @@
 // for plain texts, from the host's exact conversions and integer wrap-around.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -230,6 +232,37 @@ TEST(Encode, InputUsageAndWriteErrors) {
     EXPECT_EQ(r.out, c.out) << c.err_start;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err_start);
   }
+}
+
+// encode --raw --byte-order=ORDER writes each value's bytes where ORDER
+// puts them: the memory-order bytes of encode --raw, rearranged.
+TEST(Encode, RawBytesInAnyByteOrder) {
+  const std::string lines = "1.5\n-0.1\n1e-300\ninf\n42\n";
+  for (const auto& [type, order, significance] : std::vector<std::tuple<std::string, std::string, std::vector<int>>>{
+           {"float", "CDAB", {2, 3, 0, 1}},
+           {"float", "BADC", {1, 0, 3, 2}},
+           {"float", "big", {0, 1, 2, 3}},
+           {"double", "DCBAHGFE", {3, 2, 1, 0, 7, 6, 5, 4}},
+           {"binary16", "AB", {0, 1}},
+           {"long", "little", {3, 2, 1, 0}},
+       }) {
+    const CliRun memory = test::run_with({"encode", "--ieee", "--raw", "-t", type}, RunSetup{lines});
+    const CliRun laid = test::run_with({"encode", "--ieee", "--raw", "-t", type, "--byte-order=" + order}, RunSetup{lines});
+    const std::size_t n = significance.size();
+    ASSERT_EQ(memory.out.size() % n, 0u);
+    std::string expected(memory.out.size(), '\0');
+    for (std::size_t v = 0; v < memory.out.size(); v += n)
+      for (std::size_t i = 0; i < n; ++i) expected[v + i] = memory.out[v + n - 1 - static_cast<std::size_t>(significance[i])];
+    EXPECT_EQ(laid.out, expected) << type << " " << order;
+    EXPECT_EQ(laid.status, memory.status);
+    // and dump reads them back
+    const CliRun back = test::run_with({"dump", "-t", type, "--byte-order=" + order}, RunSetup{laid.out});
+    EXPECT_EQ(back.out, test::run_with({"dump", "-t", type}, RunSetup{memory.out}).out);
+  }
+  const CliRun wrong = test::run_with({"encode", "-t", "short", "--raw", "--byte-order=BAC"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err, "quorvex-cli: invalid byte order 'BAC': a short takes the 2 letters A to B, each once, or little or "
+                       "big\nTry 'quorvex-cli --help' for more information.\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -545,6 +546,110 @@ TEST(SameFile, AppendingToTheInputIsRefused) {
   }
 }
 
+// find and cmp as the shell sees them: grep's and cmp's statuses, the
+// messages on standard error, nothing on standard output on trouble.
+TEST(FindAndCmp, ExitStatusesAndMessages) {
+  const quorvex::test::TempFile values(bytes_of(1.5) + bytes_of(2.5) + bytes_of(-0.0));
+  const quorvex::test::TempFile other(bytes_of(1.5) + bytes_of(std::nextafter(2.5, 3.0)) + bytes_of(0.0));
+  const quorvex::test::TempFile shorter(bytes_of(1.5));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const std::string line = "00000008\t" + hex_of(2.5) + "\t" + hex_of(std::nextafter(2.5, 3.0)) + "\t2.5\t2.5\t+1\n";
+  for (const Case& c : {
+           Case{{"find", "2.5", values.path()}, 0, "00000008\t" + hex_of(2.5) + "\t2.5\n", ""},
+           Case{{"find", "--stride=8", "0", values.path()}, 0, "00000010\t" + hex_of(-0.0) + "\t-0.\n", ""},
+           Case{{"find", "3.5", values.path()}, 1, "", ""},
+           Case{{"find", "-v", "3.5", values.path()}, 1, "", "quorvex-cli: find: 0 matches among 17 values\n"},
+           Case{{"find", "3.5", "/nonexistent"}, 2, "", "quorvex-cli: '/nonexistent': " + quorvex::test::errno_text(ENOENT) + "\n"},
+           Case{{"find", "x", values.path()}, 2, "",
+                "quorvex-cli: invalid VALUE 'x' for a double\nTry 'quorvex-cli --help' for more information.\n"},
+           Case{{"cmp", values.path(), values.path()}, 0, "",
+                "quorvex-cli: cmp: 3 values compared, 0 differ, largest |ULP distance| 0 at offset 00000000\n"},
+           Case{{"cmp", values.path(), other.path()}, 1, line,
+                "quorvex-cli: cmp: 3 values compared, 1 differs, largest |ULP distance| 1 at offset 00000008\n"},
+           Case{{"cmp", "--ulps=1", values.path(), other.path()}, 0, "",
+                "quorvex-cli: cmp: 3 values compared, 0 differ, largest |ULP distance| 1 at offset 00000008\n"},
+           Case{{"cmp", values.path(), shorter.path()}, 1, "",
+                "quorvex-cli: cmp: EOF on " + shorter.path() + " after 1 value\n"
+                "quorvex-cli: cmp: 1 value compared, 0 differ, largest |ULP distance| 0 at offset 00000000\n"},
+           Case{{"cmp", values.path(), "/tmp"}, 2, "", "quorvex-cli: '/tmp': " + quorvex::test::errno_text(EISDIR) + "\n"},
+           Case{{"cmp", "-", "-"}, 2, "",
+                "quorvex-cli: FILE1 and FILE2 may not both be standard input\nTry 'quorvex-cli --help' for more information.\n"},
+       }) {
+    Child child = start({.args = c.args});
+    std::string out, err;
+    const int status = finish(child, &out, &err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.args[0] << " " << c.args[1] << ": " << status;
+    EXPECT_EQ(out, c.out) << c.args[1];
+    EXPECT_EQ(err, c.err) << c.args[1];
+  }
+  // The same file as FILE1 and through standard input as FILE2.
+  Child self = start({.args = {"cmp", values.path(), "-"}, .input_file = values.path()});
+  const int status = finish(self);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Output appended to FILE2 is refused before anything is read.
+  const int append = open(other.path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  Child refused = start({.args = {"cmp", values.path(), other.path()}, .output_fd = append});
+  close(append);
+  std::string err;
+  const int refused_status = finish(refused, nullptr, &err);
+  EXPECT_TRUE(WIFEXITED(refused_status) && WEXITSTATUS(refused_status) == 2) << refused_status;
+  EXPECT_EQ(err, "quorvex-cli: '" + other.path() + "': input file is output file\n");
+}
+
+// find on a pipe that stays open answers each match as it comes; cmp of a
+// pipe and a file answers each pair; both end by a signal, whole lines.
+TEST(FindAndCmp, CoProcessesAndSignals) {
+  Child c = start({.args = {"find", "--stride=8", "2.5"}, .pipe_input = true});
+  std::string out;
+  put(c.in, bytes_of(1.0) + bytes_of(2.5) + bytes_of(2.5).substr(0, 5));
+  EXPECT_TRUE(read_until(c.out, out, [](const std::string& t) { return lines_in(t) == 1; })) << out;
+  EXPECT_EQ(out, "00000008\t" + hex_of(2.5) + "\t2.5\n");
+  put(c.in, bytes_of(2.5).substr(5));
+  out.clear();
+  EXPECT_TRUE(read_until(c.out, out, [](const std::string& t) { return lines_in(t) == 1; })) << out;
+  EXPECT_EQ(out, "00000010\t" + hex_of(2.5) + "\t2.5\n");
+  const int find_status = finish(c);
+  EXPECT_TRUE(WIFEXITED(find_status) && WEXITSTATUS(find_status) == 0) << find_status;
+
+  const quorvex::test::TempFile ones(bytes_of(1.0) + bytes_of(1.0) + bytes_of(1.0));
+  Child d = start({.args = {"cmp", "-", ones.path()}, .pipe_input = true});
+  put(d.in, bytes_of(1.0) + bytes_of(3.0));
+  out.clear();
+  EXPECT_TRUE(read_until(d.out, out, [](const std::string& t) { return lines_in(t) == 1; })) << out;
+  EXPECT_EQ(out.substr(0, 9), "00000008\t");
+  kill(d.pid, SIGTERM);
+  const int cmp_status = finish(d);
+  EXPECT_TRUE(WIFSIGNALED(cmp_status) && WTERMSIG(cmp_status) == SIGTERM) << cmp_status;
+
+  // Busy with input that never ends: every offset of /dev/zero is 0.
+  Child e = start({.args = {"find", "-t", "short", "0", "/dev/zero"}});
+  out.clear();
+  EXPECT_TRUE(read_until(e.out, out, [](const std::string& t) { return t.size() > 200'000; }));
+  kill(e.pid, SIGINT);
+  std::string err;
+  const int busy = finish(e, &out, &err);
+  EXPECT_TRUE(WIFSIGNALED(busy) && WTERMSIG(busy) == SIGINT) << busy;
+  EXPECT_EQ(err, "");
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n') << "no partial line";
+  const std::regex line("[0-9a-f]{8,16}\t00 00\t0");
+  std::size_t offset = 0;
+  for (std::size_t begin = 0, end; (end = out.find('\n', begin)) != std::string::npos; begin = end + 1, ++offset) {
+    const std::string one = out.substr(begin, end - begin);
+    ASSERT_TRUE(std::regex_match(one, line)) << one;
+    ASSERT_EQ(std::stoull(one.substr(0, one.find('\t')), nullptr, 16), offset) << "every byte offset, none left out";
+  }
+  Child f = start({.args = {"cmp", "/dev/zero", "/dev/zero"}});
+  std::this_thread::sleep_for(50ms);
+  kill(f.pid, SIGHUP);
+  const int endless = finish(f);
+  EXPECT_TRUE(WIFSIGNALED(endless) && WTERMSIG(endless) == SIGHUP) << endless;
+}
+
 // Under address-space limits from too small to start the program to
 // enough for everything: the program never aborts; where memory runs out
 // it says so and exits with status 2, having written whole lines only.
@@ -556,22 +661,27 @@ TEST(AllocationFailure, IsAMessageAndStatusTwo) {
   for (int i = 0; i < 20000; ++i) lines += std::to_string(i) + ".5\n";
   const quorvex::test::TempFile text(lines);
   const quorvex::test::TempFile values(std::string(160'000, '\x3f'));
+  const quorvex::test::TempFile other(std::string(80'000, '\x3f') + std::string(80'000, '\x40'));
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"encode", text.path()}, {"dump", values.path()}}) {
+       {std::vector<std::string>{"encode", text.path()}, {"dump", values.path()}, {"find", "--stride=8", "--range=:", values.path()},
+        {"cmp", values.path(), other.path()}}) {
     Child whole = start({.args = args});
-    std::string reference;
-    ASSERT_EQ(finish(whole, &reference), 0);
+    std::string reference, reference_err;
+    const int reference_status = finish(whole, &reference, &reference_err);
+    ASSERT_TRUE(WIFEXITED(reference_status) && WEXITSTATUS(reference_status) <= 1) << reference_status;
     std::size_t exhausted = 0, succeeded = 0;
-    for (rlim_t mib = 1; mib <= 160; ++mib) {
+    // Every limit for dump and encode, every third for find and cmp.
+    const rlim_t step = args[0] == "find" || args[0] == "cmp" ? 3 : 1;
+    for (rlim_t mib = 1; mib <= 160; mib += step) {
       Child c = start({.args = args, .address_space = mib << 20});
       std::string out, err;
       const int status = finish(c, &out, &err);
       ASSERT_TRUE(WIFEXITED(status)) << args[0] << " at " << mib << " MiB: signal " << WTERMSIG(status) << ", " << err;
       const int code = WEXITSTATUS(status);
       if (code == 127 && out.empty()) continue;  // the loader could not map the program: none of it ran
-      if (code == 0) {
+      if (code == WEXITSTATUS(reference_status)) {
         EXPECT_EQ(out, reference) << mib;
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(err, reference_err);
         ++succeeded;
         continue;
       }

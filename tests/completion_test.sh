@@ -57,7 +57,7 @@ expect "dump" quorvex-cli du
 expect "$types" quorvex-cli dump -t ""
 expect "--type=" quorvex-cli --ty
 # Subcommands, type names in every spelling, option arguments.
-expect $'dump\nencode' quorvex-cli ""
+expect $'dump\nencode\nfind\ncmp' quorvex-cli ""
 expect "encode" quorvex-cli en
 expect "$types" quorvex-cli -t ""
 expect "$types" quorvex-cli --type = ""
@@ -74,6 +74,28 @@ expect $'--value=\n--version' quorvex-cli --v
 expect $'--big-endian' quorvex-cli dump --bi
 expect $'--ieee' quorvex-cli encode --ie
 expect "" quorvex-cli --ieee
+# find and cmp: their options, tolerances and byte orders.
+expect "find" quorvex-cli fi
+expect "cmp" quorvex-cli cm
+expect "$types" quorvex-cli find -t ""
+expect "$types" quorvex-cli cmp --type = ""
+expect $'little\nbig' quorvex-cli cmp --byte-order = ""
+expect $'little\nbig' quorvex-cli dump --byte-order ""
+expect "big" quorvex-cli encode --byte-order = b
+expect $'nan' quorvex-cli find --class = na
+expect $'quiet-nan' quorvex-cli find --class = q
+expect $'subnormal' quorvex-cli find --class = su
+# Every class find names in its message for an unknown one is offered.
+classes=$(quorvex-cli find --class=x 2>&1 | sed -n "s/.*unknown class 'x' (\(.*\))$/\1/p" | tr -d ',')
+[ -n "$classes" ] || fail "find --class=x names no classes"
+expect "$(tr ' ' '\n' <<<"$classes")" quorvex-cli find --class = ""
+expect "" quorvex-cli find --ulps ""
+expect "" quorvex-cli cmp --abs = ""
+expect $'--nan-unequal' quorvex-cli cmp --na
+expect $'--ulps-to=' quorvex-cli --ulps
+expect $'--range=\n--rel=' quorvex-cli find --r
+expect $'--verbose' quorvex-cli find --verb
+expect $'shortest' quorvex-cli cmp --value = sh
 # Files where a FILE goes, and after "--".
 mkdir -p "$work/files/sub"
 touch "$work/files/values.bin" "$work/files/-odd.txt"
@@ -82,6 +104,8 @@ expect "$work/files/values.bin" quorvex-cli encode "$work/files/v"
 expect "$work/files/-odd.txt" quorvex-cli dump -- "$work/files/-"
 expect "$work/files/sub" quorvex-cli encode --raw "$work/files/s"
 expect "" quorvex-cli -v 1 "$work/files/va"
+expect "$work/files/values.bin" quorvex-cli find 1.5 "$work/files/va"
+expect "$work/files/values.bin" quorvex-cli cmp "$work/files/values.bin" "$work/files/va"
 
 # Every option that --help names in a form is offered there.
 help=$(quorvex-cli --help)
@@ -89,10 +113,9 @@ section_options() {  # the options in the option column of the --help section th
   awk -v start="$1" 'index($0, start) == 1 {on = 1; next} /^$/ {on = 0} on' <<<"$help" |
     sed -nE 's/^  +(-[a-z], )?(--[a-z][a-z-]*).*/\1\2/p' | tr ',' '\n' | sed 's/^ *//; s/=.*//' | sort -u
 }
-for form in "Actions:" "dump:" "encode:"; do
+for form in "Actions:" "dump:" "encode:" "find:" "cmp:"; do
   words=(quorvex-cli)
-  [ "$form" = "dump:" ] && words+=(dump)
-  [ "$form" = "encode:" ] && words+=(encode)
+  [ "$form" != "Actions:" ] && words+=("${form%:}")
   offered=$(candidates "${words[@]}" - | sed 's/=$//')
   options=$(section_options "$form")
   [ -n "$options" ] || fail "no options found in the $form section of --help"

@@ -196,7 +196,12 @@ fish_completes() {  # fish_completes LINE EXPECTED...: fish offers each EXPECTED
 check "fish: quorvex-cli du<TAB>" fish_completes "quorvex-cli du" dump
 check "fish: quorvex-cli dump -t <TAB>" fish_completes "quorvex-cli dump -t " short long-double half quad
 check "fish: quorvex-cli --ty<TAB>" fish_completes "quorvex-cli --ty" --type
-check "fish: quorvex-cli encode --<TAB>" fish_completes "quorvex-cli encode --" --raw --strict --ieee --type
+check "fish: quorvex-cli encode --<TAB>" fish_completes "quorvex-cli encode --" --raw --strict --ieee --type --byte-order
+check "fish: quorvex-cli find --<TAB>" fish_completes "quorvex-cli find --" --ulps --abs --rel --range --class --align \
+  --stride --byte-order --verbose
+check "fish: quorvex-cli find --class=<TAB>" fish_completes "quorvex-cli find --class=" --class=nan --class=subnormal
+check "fish: quorvex-cli cmp --<TAB>" fish_completes "quorvex-cli cmp --" --ulps --abs --rel --nan-unequal --byte-order
+check "fish: quorvex-cli dump --byte-order <TAB>" fish_completes "quorvex-cli dump --byte-order " little big
 
 echo "== the .deb is reproducible"
 # A second build of the programs and the package from the same commit, in

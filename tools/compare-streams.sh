@@ -3,7 +3,9 @@
 # fixture files (every type, strides, --big-endian, --offset/--count, bytes
 # left over, standard input, --class, --value=shortest|exact|hex, --json,
 # encode lines that are rejected, too long or end in CR LF, --raw, --ieee
-# and --strict) and checks that both print the same
+# and --strict), then find and cmp cases of every type (values, tolerances,
+# ranges, classes, byte orders, files of other lengths) and dump and encode
+# with --byte-order, and checks that both print the same
 # bytes on standard output and standard error and exit with the same status.
 #
 #   tools/compare-streams.sh REFERENCE_CMD... -- OTHER_CMD...
@@ -163,6 +165,36 @@ for _ in range(400):
     lines.append(text)
 with open(work / "format-lines.txt", "w", encoding="latin-1", newline="") as f:
     f.write("".join(line + "\n" for line in lines))
+
+# For find and cmp: each type's fixture with values near some of its own
+# put in at odd offsets (the encoding a few steps off), and a copy of it
+# with some values changed a little, by sign, to random bytes, or not at
+# all; and the copy cut short.  A stream of its own, so that the fixtures
+# above stay as they were.
+rng = random.Random(20270104)
+types = dict(sizes, **{name: n for name, (n, _, _) in ieee.items()}, **{name: n for name, (n, _, _) in formats.items()})
+for name, n in types.items():
+    data = bytearray((work / f"{name}.bin").read_bytes())
+    for _ in range(40):
+        at = rng.randrange(len(data) - n + 1)
+        near = rng.randrange(len(data) // n) * n
+        value = (int.from_bytes(data[near:near + n], "little") + rng.randint(-3, 3)) % (1 << (8 * n))
+        data[at:at + n] = value.to_bytes(n, "little")
+    (work / f"{name}-find.bin").write_bytes(bytes(data))
+    other = bytearray(data)
+    for _ in range(60):
+        at = rng.randrange(len(data) // n) * n
+        kind = rng.randrange(4)
+        value = int.from_bytes(other[at:at + n], "little")
+        if kind == 0:
+            value = (value + rng.choice([-2, -1, 1, 2])) % (1 << (8 * n))
+        elif kind == 1:
+            value ^= 1 << (8 * n - 1)
+        elif kind == 2:
+            value = int.from_bytes(rng.randbytes(n), "little")
+        other[at:at + n] = value.to_bytes(n, "little")
+    (work / f"{name}-changed.bin").write_bytes(bytes(other))
+    (work / f"{name}-shorter.bin").write_bytes(bytes(other[: len(other) - n - 1]))
 EOF
 
 cases=()  # each: "STDIN_FILE|ARG ARG ..." with @ standing for the fixture folder
@@ -232,6 +264,50 @@ cases+=("|dump -t long-double --stride 12 @/records.bin"
         "|dump @/no-such-file"
         "|encode @/no-such-file"
         "|dump --stride 4")
+# find, cmp, --byte-order and --ulps-to for every type, a value near the
+# middle of the integers' range and 1.5 for the floats, in a byte order of
+# the type's size other than its memory order.
+declare -A orders=([1]=A [2]=BA [4]=CDAB [8]=DCBAHGFE [10]=ABCDEFGHIJ [16]=BADCFEHGJILKNMPO)
+for t in short long float double long-double int8 uint8 uint16 uint32 int64 uint64 binary16 bfloat16 float8-e5m2 \
+         float8-e4m3fn binary128 float8-e4m3 float8-e3m4 float8-e4m3fnuz float8-e5m2fnuz float8-e4m3b11fnuz \
+         float8-e8m0fnu float6-e2m3fn float6-e3m2fn float4-e2m1fn int128 uint128 ibm32 ibm64 vax-f vax-d vax-g e5m10 \
+         e4m3-b11-fnuz e11m52 e15m112 e6m9-b40-finite; do
+  size=$("${reference[@]}" --list-types --long -t "$t" | awk 'NR == 2 {print $2}')
+  v=1.5
+  case $t in short | long | int* | uint*) v=100 ;; esac
+  o=${orders[$size]:-big}
+  cases+=("|find -t $t $v @/$t-find.bin"
+          "|find -t $t -v --ulps=2 --class $v @/$t-find.bin"
+          "|find -t $t --abs=0.01 --json $v @/$t-find.bin"
+          "|find -t $t --rel=1e-3 --value=exact --stride=$((size + 1)) $v @/$t-find.bin"
+          "|find -t $t --range=-1:$v --count=20 --align=2 --offset=1 @/$t-find.bin"
+          "|find -t $t --class=nan --value=hex @/$t-find.bin"
+          "|find -t $t --class=subnormal --byte-order=$o @/$t-find.bin"
+          "@/$t-find.bin|find -t $t --ulps=1 --byte-order=$o -- $v"
+          "|cmp -t $t @/$t-find.bin @/$t-changed.bin"
+          "|cmp -t $t --ulps=1 --json @/$t-find.bin @/$t-changed.bin"
+          "|cmp -t $t --abs=0.5 --rel=1e-2 --value=shortest @/$t-find.bin @/$t-changed.bin"
+          "|cmp -t $t --nan-unequal --byte-order=$o --stride=$((size + 3)) @/$t-changed.bin @/$t-find.bin"
+          "@/$t-shorter.bin|cmp -t $t --offset=3 --count=50 @/$t-find.bin -"
+          "|cmp -t $t @/$t-changed.bin @/$t-shorter.bin"
+          "|dump -t $t --byte-order=$o @/$t-find.bin"
+          "|encode -t $t --ieee --raw --byte-order=$o @/ieee-lines.txt"
+          "|-t $t -v $v --ulps-to=0"
+          "|-t $t -v 0 --ulps-to=$v")
+done
+cases+=("|find"
+        "|find --range=1 @/double.bin"
+        "|find --class=odd @/double.bin"
+        "|find --align=2 --stride=8 1 @/double.bin"
+        "|find --abs=-1 1 @/double.bin"
+        "|find 1 @/no-such-file"
+        "|cmp @/double.bin"
+        "|cmp - -"
+        "|cmp @/double.bin @/no-such-file"
+        "|dump --byte-order=ABC @/double.bin"
+        "|encode --byte-order=BA @/lines.txt"
+        "|-v 0.1 --ulps-to=0.30000000000000004 --json"
+        "|-t float -v 1 --ulps-to=abc")
 
 failed=0
 for entry in "${cases[@]}"; do

@@ -551,8 +551,9 @@ def conversion_seeds():
 
 
 def stream_seeds():
-    """dump over the encodings of each type, encode over its texts, with
-    options and read sizes that vary from seed to seed."""
+    """dump over the encodings of each type, encode over its texts, find
+    and cmp over the encodings, with options, byte orders and read sizes
+    that vary from seed to seed."""
     seeds = []
     for index, t in enumerate(TYPES):
         data = b"".join(reversed_hex_to_memory(h) for h in HEX[t] if len(h.split()) == BYTES[t])
@@ -576,6 +577,20 @@ def stream_seeds():
         lines += "x" * 260 + "\n" + "\x1b[2J"  # too long, and a last line without its end
         for flags, pieces in ((0, b""), (0x01, b"\x02"), (0x05, b"\x01\x05"), (0xc7, b"\x0b")):
             seeds.append(bytes([index << 1 | 1, flags, 0, 0, 0, len(pieces)]) + pieces + lines.encode("latin-1"))
+    # find (byte 5's bits 6 and 7: 1) with each VALUE and tolerance, cmp
+    # (2) of the encodings against themselves changed, and dump in a
+    # shuffled byte order (--big-endian and byte 4's top bit), every type
+    # of the table, in its order (byte 0's bits 1 to 4 and 7).
+    for index, t in enumerate(ALL_TYPES + FORMAT_TYPES):
+        kind = (index & 15) << 1 | (index >> 4) << 7
+        data = b"".join(reversed_hex_to_memory(h) for h in HEX[t] if len(h.split()) == BYTES[t])
+        for flags, extra, choice, pieces in ((0, 0, 0x01, b""), (0x03, 2, 0x0b, b"\x03"), (0x3e, 5, 0x13, b"\x01\x07"),
+                                             (0xd0, 0, 0x1c, b"\x05")):
+            seeds.append(bytes([kind, flags, extra, 1, choice, 0x40 | len(pieces)]) + pieces + data * 3)
+        changed = bytes(b ^ (1 if i % 5 == 0 else 0) for i, b in enumerate(data))
+        for flags, choice, pieces in ((0, 0, b""), (0x02, 0x08, b"\x02"), (0x19, 0x90, b"\x01\x05"), (0xc4, 0x18, b"\x09")):
+            seeds.append(bytes([kind, flags, 0, 2, choice, 0x80 | len(pieces)]) + pieces + data + changed)
+        seeds.append(bytes([kind, 0x01, 0x35, 0x17, 0x80 | index, 1, 3]) + data)
     return seeds
 
 
