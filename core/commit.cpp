@@ -50,7 +50,8 @@ FieldText integer_text(const ValueStore& store, const TypeMode& info) {
 // The Value text of an Ieee floating type: the shortest decimal that
 // reads back to the same bits, in the layout of Python's repr; "inf",
 // "-inf", and "nan" for every NaN; "reserved" for a VAX reserved operand.
-inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
+template <typename Shortest>
+inline FieldText float_text(const ValueStore& store, const BinaryFormat& f, Shortest shortest) {
   const WideValue v = read_value(store, f);
   FieldText out;
   if (v.kind == ValueClass::NaN)
@@ -62,8 +63,13 @@ inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
   else if (v.kind == ValueClass::Zero)
     append_zero_repr(out, v.negative);
   else  // what shortest_text() writes, from the value decoded once, into the text returned
-    append_repr(out, v.negative, shortest_digits(v.significand, v.exponent, f));
+    assign_repr(out, v.negative, shortest(v.significand, v.exponent));
   return out;
+}
+inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
+  return float_text(store, f, [&f](uint128 significand, int exponent) {
+    return shortest_decimal(significand, exponent, f);
+  });
 }
 
 // The same compiled for the constants of one format, for the built-in ones
@@ -71,7 +77,7 @@ inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
 // file; a dump of a 1-byte type makes each of its 256 texts once).
 template <const BinaryFormat& f>
 FieldText float_text_of(const ValueStore& store) {
-  return float_text(store, f);
+  return float_text(store, f, shortest_decimal_of<f>);
 }
 
 struct FormatText {

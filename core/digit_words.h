@@ -153,4 +153,43 @@ inline void write_decimal(uint128 t, int count, char* out) {
   write_decimal(static_cast<std::uint64_t>(t), count, out);
 }
 
+/* t / 10^16 for any 128-bit t, without a division: t / 10^16 =
+   floor(u / 5^16) for u = t >> 16 < 2^112, and that is u m / 2^150 for
+   m = floor(2^150 / 5^16) + 1 (m 5^16 = 2^150 + e with 0 < e <= 5^16 <
+   2^38, so u m / 2^150 exceeds u / 5^16 by less than 2^112 e / 2^150 / 5^16
+   < 1 / 5^16, which never reaches the next integer).  The 225-bit product's
+   top half from four 64-bit products. */
+inline constexpr uint128 kTenSixteenthReciprocal = uint128{0x1cd2b297d889b} << 64 | 0xc2b6985d7cd0f314;
+static_assert(kTenSixteenthReciprocal * 152587890625u == 102875065876u);  // e, m 5^16 modulo 2^128
+constexpr uint128 divide_by_ten_sixteenth(uint128 t) {
+  const uint128 u = t >> 16;
+  const auto u0 = static_cast<std::uint64_t>(u), u1 = static_cast<std::uint64_t>(u >> 64);
+  const auto m0 = static_cast<std::uint64_t>(kTenSixteenthReciprocal);
+  const auto m1 = static_cast<std::uint64_t>(kTenSixteenthReciprocal >> 64);
+  const uint128 ll = uint128{u0} * m0, lh = uint128{u0} * m1, hl = uint128{u1} * m0, hh = uint128{u1} * m1;
+  const uint128 middle = (ll >> 64) + static_cast<std::uint64_t>(lh) + static_cast<std::uint64_t>(hl);
+  const uint128 high = hh + (lh >> 64) + (hl >> 64) + (middle >> 64);  // u m / 2^128
+  return high >> 22;
+}
+static_assert(divide_by_ten_sixteenth(~uint128{0}) == ~uint128{0} / 10000000000000000u &&
+              divide_by_ten_sixteenth(uint128{10000000000000000u} * 10000000000000000u - 1) == 9999999999999999u);
+
+/* The characters of t < 10^48 at the end of a buffer: its digits, in
+   16-digit words each of two eight_digits, end at `end`, the last at
+   end - 1; the words above the first digit hold leading zeros down to a
+   16-digit boundary (at most 48 bytes before `end`). */
+inline void store_digits_before(uint128 t, char* end) {
+  constexpr std::uint64_t k10e8 = 100000000, k10e16 = k10e8 * k10e8;
+  for (;;) {
+    const uint128 high = (t >> 64) == 0 ? uint128{static_cast<std::uint64_t>(t) / k10e16} : divide_by_ten_sixteenth(t);
+    const auto chunk = static_cast<std::uint64_t>(t - high * k10e16);
+    const std::uint64_t upper = chunk / k10e8;
+    end -= 16;
+    store_eight_digits(end, eight_digits(static_cast<std::uint32_t>(upper)));
+    store_eight_digits(end + 8, eight_digits(static_cast<std::uint32_t>(chunk - upper * k10e8)));
+    if (high == 0) return;
+    t = high;
+  }
+}
+
 }  // namespace quorvex::digit_words

@@ -1,5 +1,9 @@
 #include "float_texts.h"
 
+#include <cstring>
+
+#include "digit_words.h"
+
 namespace quorvex {
 
 namespace {
@@ -114,6 +118,62 @@ void append_repr(FieldText& out, bool negative, const DecimalDigits& d) {
     *at++ = x < 0 ? '-' : '+';
     unsigned rest = magnitude;
     for (int i = exponent_digits - 1; i >= 0; --i, rest /= 10) at[i] = static_cast<char>('0' + rest % 10);
+  });
+}
+
+/* The same layout from the digits' word, replacing out's text: the
+   digits written in words of eight (digit_words.h), the text laid out in
+   a buffer with stores of fixed width (each piece's bytes beyond its end
+   are overwritten by the next piece, or lie beyond the text), then copied
+   in one. */
+void assign_repr(FieldText& out, bool negative, const ShortestDecimal& d) {
+  char digit_buffer[48 + 40];  // the digits end at 48; 40 readable beyond them
+  digit_words::store_digits_before(d.digits, digit_buffer + 48);
+  const int count = digit_words::decimal_length(d.digits);
+  const char* const digits = digit_buffer + 48 - count;
+  const int point = d.exponent + count;
+  const int x = point - 1;
+  char text[FieldText::kCapacity + 48];
+  text[0] = '-';  // kept only for a negative value (no branch on the sign)
+  char* at = text + (negative ? 1 : 0);
+  if (x >= -4 && x < 16) {
+    if (point <= 0) {  // 0.000ddd
+      std::memcpy(at, "0.000000", 8);
+      std::memcpy(at + 2 - point, digits, 40);
+      at += 2 - point + count;
+    } else if (point < count) {  // dd.ddd
+      std::memcpy(at, digits, 16);
+      at[point] = '.';
+      std::memcpy(at + point + 1, digits + point, 40);
+      at += count + 1;
+    } else {  // ddd000.0
+      std::memcpy(at, digits, 16);
+      std::memcpy(at + count, "0000000000000000", 16);
+      std::memcpy(at + point, ".0", 2);
+      at += point + 2;
+    }
+  } else {  // d[.ddd]e+xx
+    at[0] = digits[0];
+    at[1] = '.';
+    std::memcpy(at + 2, digits + 1, 40);
+    at += count > 1 ? count + 1 : 1;
+    unsigned magnitude = x < 0 ? 0u - static_cast<unsigned>(x) : static_cast<unsigned>(x);
+    const int exponent_digits = magnitude < 100 ? 2 : (magnitude < 1000 ? 3 : (magnitude < 10000 ? 4 : 5));
+    at[0] = 'e';
+    at[1] = x < 0 ? '-' : '+';
+    char* const end = at + 2 + exponent_digits;
+    char* pair_at = end;
+    for (int n = exponent_digits; n >= 2; n -= 2, magnitude /= 100) {
+      pair_at -= 2;
+      std::memcpy(pair_at, &digit_words::kDigitPairs[2 * (magnitude % 100)], 2);
+    }
+    if (pair_at != at + 2) pair_at[-1] = static_cast<char>('0' + magnitude);  // an odd count's first
+    at = end;
+  }
+  const auto length = static_cast<std::size_t>(at - text);
+  out.assign_in_place([&](char* to) {
+    std::memcpy(to, text, FieldText::kCapacity);
+    return length;
   });
 }
 

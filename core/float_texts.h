@@ -23,6 +23,10 @@ namespace quorvex {
 // digits ("1e-05", "6.104e-05", "1e+16", "1.18973e+4932").
 void append_repr(FieldText& out, bool negative, const DecimalDigits& d);
 
+// The same from the digits as one word, in place of out's text (the
+// faster: no digit string between).
+void assign_repr(FieldText& out, bool negative, const ShortestDecimal& d);
+
 // "0.0" or "-0.0".
 void append_zero_repr(FieldText& out, bool negative);
 

@@ -9,12 +9,10 @@ namespace quorvex {
 
 namespace {
 
-// The value of a zero, subnormal, denormal or normal encoding in the
-// mode's bytes; none for every other encoding and for the integer modes.
-std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode& mode, const BinaryFormat*& format,
-                                        bool read_back) {
-  if (mode.is_integer()) return std::nullopt;
-  const BinaryFormat& f = *mode.format;
+// The value of a zero, subnormal, denormal or normal encoding of format f
+// in the store; none for every other encoding.
+[[gnu::always_inline]] inline std::optional<WideValue> lossless_value(const ValueStore& store, const BinaryFormat& f,
+                                                                      bool read_back) {
   const WideFields fields = unpack_wide(read_encoding(store, f), f);
   if (f.explicit_integer_bit && f.radix_bits == 1) {
     // The 80-bit encodings no arithmetic produces: a set integer bit under
@@ -30,37 +28,56 @@ std::optional<WideValue> lossless_value(const ValueStore& store, const TypeMode&
   if (read_back && f.radix_bits != 1 && v.kind == ValueClass::Finite &&
       bit_length(v.significand) - 1 + v.exponent < f.min_exponent)
     return std::nullopt;
-  format = &f;
   return v;
 }
 
-// shortest_text for every format, through shortest_digits.
-std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
-  const BinaryFormat* f = nullptr;
-  const std::optional<WideValue> v = lossless_value(store, mode, f, true);
-  if (!v) return std::nullopt;
-  FieldText out;
+// shortest_text of format f, the digits from `shortest`.
+template <typename Shortest>
+[[gnu::always_inline]] inline std::optional<FieldText> shortest_text_by(const ValueStore& store, const BinaryFormat& f,
+                                                                        Shortest shortest) {
+  std::optional<FieldText> out;  // one object for every return, built in the caller's place
+  const std::optional<WideValue> v = lossless_value(store, f, true);
+  if (!v) return out;
+  out.emplace();
   if (v->kind == ValueClass::Zero)
-    append_zero_repr(out, v->negative);
+    append_zero_repr(*out, v->negative);
   else
-    append_repr(out, v->negative, shortest_digits(v->significand, v->exponent, *f));
+    assign_repr(*out, v->negative, shortest(v->significand, v->exponent));
   return out;
+}
+
+// The 80-bit format and binary128 decoded with their constants.
+template <const BinaryFormat& F>
+std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
+  return shortest_text_by(store, F, shortest_decimal_of<F>);
+}
+
+// shortest_text for every other format.
+std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
+  if (encodes<kExtendedFormat>(mode)) return shortest_text_of_wide<kExtendedFormat>(store);
+  if (encodes<kBinary128Format>(mode)) return shortest_text_of_wide<kBinary128Format>(store);
+  if (mode.is_integer()) return std::nullopt;
+  const BinaryFormat& f = *mode.format;
+  return shortest_text_by(store, f, [&f](uint128 significand, int exponent) {
+    return shortest_decimal(significand, exponent, f);
+  });
 }
 
 }  // namespace
 
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
   // Double, Float, binary16, bfloat16: the encoding in one word, its
-  // digits in words; every other type through shortest_digits.
+  // digits in words; every other type through shortest_decimal.
   return shortest_text_words(store, mode, shortest_text_any);
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
-  const BinaryFormat* f = nullptr;
-  const std::optional<WideValue> v = lossless_value(store, mode, f, false);
+  if (mode.is_integer()) return std::nullopt;
+  const BinaryFormat& f = *mode.format;
+  const std::optional<WideValue> v = lossless_value(store, f, false);
   if (!v) return std::nullopt;
   FieldText out;
-  append_hex_float(out, *v, *f);
+  append_hex_float(out, *v, f);
   return out;
 }
 

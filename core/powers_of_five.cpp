@@ -24,6 +24,26 @@ consteval bool log10_pow2_estimate_holds() {
 }
 static_assert(log10_pow2_estimate_holds());
 
+// The same for n x 2^e, n = 3 and 17, with 30 digits of log10(n).
+consteval bool log10_small_pow2_estimate_holds(int128 log10_of_n, int (*estimate)(int)) {
+  constexpr int128 kLog10Of2 = static_cast<int128>(301029995663981195ull) * 1000000000000ll + 213738894724ll;
+  constexpr int128 kOne = static_cast<int128>(1000000000000000000ll) * 1000000000000ll;  // 10^30
+  constexpr int128 kMargin = 10000000000ll;                                                  // 10^-20
+  for (int e = -kMaxLog10Pow2Argument; e <= kMaxLog10Pow2Argument; ++e) {
+    const int128 x = kLog10Of2 * e + log10_of_n;
+    int128 floor = x / kOne;
+    if (x % kOne < 0) --floor;
+    const int128 fraction = x - floor * kOne;
+    if (fraction < kMargin || fraction > kOne - kMargin) return false;
+    if (floor != estimate(e)) return false;
+  }
+  return true;
+}
+static_assert(log10_small_pow2_estimate_holds(  // log10(3) = 0.477121254719662437295027903255...
+    static_cast<int128>(477121254719662437ull) * 1000000000000ll + 295027903255ll, floor_log10_three_pow2));
+static_assert(log10_small_pow2_estimate_holds(  // log10(17) = 1.230448921378273928540169894328...
+    static_cast<int128>(1230448921378273928ull) * 1000000000000ll + 540169894328ll, floor_log10_seventeen_pow2));
+
 /* The general table holds 5^(28 k) for the k that reach kMinPow5 to kMaxPow5, each
    as the 128 leading bits of its exact value (rounded down, less than one
    unit off), computed at compile time with BigInt.  5^q for q = 28 k + r

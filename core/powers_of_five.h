@@ -22,6 +22,19 @@ constexpr int floor_log10_pow2(int e) {
   return static_cast<int>((static_cast<std::int64_t>(e) * 1292913986) >> 32);
 }
 
+// floor(log10(3 x 2^e)) and floor(log10(17 x 2^e)) for the same e, the
+// widths of a rounding interval at the bottom of a binade (3 quarters of
+// the gap above) and of an IBM hex binade (17 thirty-seconds): the
+// constants are floor(log10(n) x 2^32), and powers_of_five.cpp checks
+// every e against 30 digits.
+//   floor_log10_three_pow2(-2) == -1 (0.75),  floor_log10_seventeen_pow2(-5) == -1 (0.53125)
+constexpr int floor_log10_three_pow2(int e) {
+  return static_cast<int>((static_cast<std::int64_t>(e) * 1292913986 + 2049220185) >> 32);
+}
+constexpr int floor_log10_seventeen_pow2(int e) {
+  return static_cast<int>((static_cast<std::int64_t>(e) * 1292913986 + 5284737876) >> 32);
+}
+
 // The exact powers that fit a 128-bit word: 10^0 to 10^38 and 5^0 to 5^55.
 template <std::size_t N>
 constexpr std::array<uint128, N> exact_powers(unsigned base) {

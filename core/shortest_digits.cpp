@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "digit_words.h"
 #include "powers_of_five.h"
@@ -274,7 +275,7 @@ Divided<W> divide_by_power_of_ten(W x, int n) {
    multiple t x 10^L or t x 10^(L+1): the only candidate at every higher
    power that it is a multiple of, so j follows from t's trailing zeros. */
 template <typename W>
-void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
+ShortestDecimal select_digits(const Run<W>& r, int k0) {
   constexpr int kMaxPower = digit_words::kMaxPower<W>;
   const auto ceil_div = [](W x, int n) {
     const Divided<W> q = divide_by_power_of_ten(x, n);
@@ -325,10 +326,7 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
       --j;
     }
   }
-  const int count = digit_words::decimal_length(t);
-  d.count = count;
-  d.point = k0 + j + count;
-  digit_words::write_decimal(t, count, d.chars.data());
+  return {t, k0 + j};
 }
 
 /* The rounding interval of a value: [v4 - below, v4 + above] in units of
@@ -346,7 +344,8 @@ void select_digits(const Run<W>& r, int k0, DecimalDigits& d) {
    that value (unnormalized fractions at the least exponent, which no text
    reads back to) the uniform grid of its least exponent. */
 struct Interval {
-  uint128 v4;
+  uint128 v4;   // m << m_shift, m the canonical significand
+  int m_shift;
   uint128 below, above;
   int e2;
   bool low_inclusive, high_inclusive;
@@ -367,7 +366,7 @@ template <bool kGeneral>
     const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
     const bool inclusive = (m & 1) == 0;
     const bool narrow_below = m == wide_integer_bit(f) && e > quantum;
-    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
+    return {m << 2, 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
   }
   const int leading = exponent + bit_length(significand) - 1;
   const int e = f.radix_bits != 1 && leading < f.min_exponent ? quantum : f.quantum_at(leading);
@@ -375,13 +374,13 @@ template <bool kGeneral>
   const bool inclusive = f.precision == 1 ? ((e + f.bias()) & 1) == 0 : (m & 1) == 0;
   if (f.radix_bits == 1) {
     const bool narrow_below = m == wide_integer_bit(f) && (e > quantum || !f.subnormals);
-    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
+    return {m << 2, 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
   }
   if (leading < f.min_exponent || m != uint128{1} << (f.precision - f.radix_bits))
-    return {m << 2, 2, 2, e - 2, inclusive, inclusive};
+    return {m << 2, 2, 2, 2, e - 2, inclusive, inclusive};
   const uint128 v = m << 5;  // at 2^(E - 5)
-  if (leading == f.min_exponent) return {v, v >> 1, 16, e - 5, false, inclusive};
-  return {v, 1, 16, e - 5, inclusive, inclusive};
+  if (leading == f.min_exponent) return {v, 5, v >> 1, 16, e - 5, false, inclusive};
+  return {v, 5, 1, 16, e - 5, inclusive, inclusive};
 }
 
 // The run in 64-bit words, for points v4 - below, v4, v4 + above below 2^60
@@ -417,12 +416,150 @@ template <bool kGeneral>
   return true;
 }
 
+/* Schubfach's steps (shortest_fast.cpp) over any interval that interval_of
+   makes, in 128-bit words, with the scaling's error checked rather than
+   proven small enough for a format: the points x of the interval (in
+   units of 2^e2) and 10^k, the largest power of ten within its width,
+   give y = x 2^e2 / 10^k = x 5^q 2^(e2 + q) (q = -k), and 5^q lies in
+   [P, P + 3) x 2^a (powers_of_five.h), so y 2^sh lies in [x P, x P + 3x)
+   for sh = -(a + e2 + q).  Where 5^q is exact (q = 0 to 55) that is y
+   itself; otherwise a point whose bounds share their integer part (in
+   halves, for v) and lie above it is settled, no integer and no half, and
+   one that is an integer or a half (only where 5^k divides x, k <= 55)
+   is divided exactly.  Whatever is left (a point within 3x / 2^sh of an
+   integer or a half, about 2^-10 of a unit for binary128 and 2^-60 for
+   the 80-bit format) goes back to the general steps. */
+
+// floor(log10(width)) for the widths interval_of makes: 4 units of 2^e2,
+// 3 at the bottom of a binade, 17 at the bottom of an IBM hex binade;
+// false for IBM's least normalized value.
+inline bool width_scale(const Interval& in, int& k) {
+  const uint128 width = in.below + in.above;
+  if (width == 4) k = floor_log10_pow2(in.e2 + 2);
+  else if (width == 3) k = floor_log10_three_pow2(in.e2);
+  else if (width == 17) k = floor_log10_seventeen_pow2(in.e2);
+  else return false;
+  return true;
+}
+
+// z + x for a 128-bit x.
+inline Wide256 plus(const Wide256& z, uint128 x) {
+  const uint128 low = z.low + x;
+  return {z.high + (low < x ? 1 : 0), low};
+}
+
+// floor(y 2^b) of one point, from z = x P at `shift` = sh - b, and
+// whether y 2^b is that integer; false where the bounds do not settle it.
+struct Settled {
+  uint128 floor;
+  bool exact;
+};
+[[gnu::always_inline]] inline bool settle(const Wide256& z, uint128 x, int shift, bool exact_power, Settled& out) {
+  out.floor = shifted_down(z, shift);
+  const bool rest = any_below(z, shift);
+  if (exact_power) {
+    out.exact = !rest;
+    return true;
+  }
+  out.exact = false;
+  return rest && shifted_down(plus(z, 3 * x - 1), shift) == out.floor;
+}
+
+// The same where 5^k divides x (k > 0): y 2^b = (x / 5^k) 2^(e2 - k + b).
+inline bool settle_divisible(uint128 x, int k, int up, Settled& out) {
+  if (k > digit_words::kMaxPowerOfFive<uint128>) return false;
+  const digit_words::FiveInverse<uint128>& f = digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(k)];
+  const uint128 quotient = x * f.inverse;
+  if (quotient > f.limit) return false;
+  if (up >= 0) {
+    out = {quotient << up, true};
+  } else {
+    if (up <= -128) return false;
+    out = {quotient >> -up, (quotient & ((uint128{1} << -up) - 1)) == 0};
+  }
+  return true;
+}
+
+// a x b for b < 2^64.
+inline Wide256 multiply_small(uint128 a, std::uint64_t b) {
+  const uint128 low = uint128{static_cast<std::uint64_t>(a)} * b;
+  const uint128 high = uint128{static_cast<std::uint64_t>(a >> 64)} * b + (low >> 64);
+  return {high >> 64, high << 64 | static_cast<std::uint64_t>(low)};
+}
+inline Wide256 plus(const Wide256& a, const Wide256& b) {
+  const uint128 low = a.low + b.low;
+  return {a.high + b.high + (low < b.low ? 1 : 0), low};
+}
+inline Wide256 minus(const Wide256& a, const Wide256& b) {
+  return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
+}
+
+// z 2^n for 0 < n < 128.
+inline Wide256 shifted_up(const Wide256& z, int n) { return {z.high << n | z.low >> (128 - n), z.low << n}; }
+
+// The steps above; the canonical significand in words of M bits (64 where
+// it fits, so that v P is one 64 x 128-bit product shifted), the digits
+// chosen in words of W bits (64 where they fit).  False where the general
+// steps must decide.
+template <typename M, typename W>
+[[gnu::always_inline]] inline bool scaled_digits(const Interval& in, ShortestDecimal& out) {
+  int k;
+  if (!width_scale(in, k)) return false;
+  const int q = -k;
+  if (q < kMinPow5 || q > kMaxPow5) return false;
+  Pow5Approximation far;
+  const Pow5Approximation& p = approximate_pow5(q, far);
+  const int sh = -(p.exponent + in.e2 + q);
+  // (so that 2y < 2^126: the words hold every sum below)
+  if (sh < bit_length(in.v4) + 4 || sh > 250) return false;
+  const uint128 xl = in.v4 - in.below, xh = in.v4 + in.above;
+  Wide256 zv;
+  if constexpr (sizeof(M) == 8)
+    zv = shifted_up(multiply_small(p.significand, static_cast<std::uint64_t>(in.v4 >> in.m_shift)), in.m_shift);
+  else
+    zv = multiply_full(in.v4, p.significand);
+  const Wide256 zl = minus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.below)));
+  const Wide256 zh = plus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.above)));
+  Settled lo, mid, hi;
+  if (!settle(zl, xl, sh, p.exact, lo) && !(q < 0 && settle_divisible(xl, k, in.e2 - k, lo))) return false;
+  if (!settle(zh, xh, sh, p.exact, hi) && !(q < 0 && settle_divisible(xh, k, in.e2 - k, hi))) return false;
+  if (!settle(zv, in.v4, sh - 1, p.exact, mid) && !(q < 0 && settle_divisible(in.v4, k, in.e2 - k + 1, mid)))
+    return false;
+  // The multiples t x 10^k in the interval: c_lo to c_hi; v 10^-k: s, and
+  // its fraction against 1/2.
+  const W c_lo = static_cast<W>(lo.floor) + (lo.exact && in.low_inclusive ? 0 : 1);
+  const W c_hi = static_cast<W>(hi.floor) - (hi.exact && !in.high_inclusive ? 1 : 0);
+  const W s = static_cast<W>(mid.floor >> 1);
+  const int half = (mid.floor & 1) == 0 ? -1 : (mid.exact ? 0 : 1);
+  W t;
+  int level = k;
+  if (const W sp = divide_by_ten(s).tenth; s >= 10 && (c_lo <= 10 * sp) != (10 * sp + 10 <= c_hi)) {
+    // A multiple of 10^(k + 1) next to v, the only one the interval can
+    // hold (both would be two).
+    t = sp + (c_lo <= 10 * sp ? 0 : 1);
+    level = k + 1;
+  } else {
+    const bool u_in = c_lo <= s, w_in = s + 1 <= c_hi;
+    if (s >= 10 && c_lo <= 10 * sp && 10 * sp + 10 <= c_hi) return false;
+    if (!u_in && !w_in) return false;
+    // The one in the interval; of both the nearer, of two as near the even one.
+    t = s + (u_in != w_in ? (w_in ? 1 : 0) : (half > 0 || (half == 0 && (s & 1) != 0) ? 1 : 0));
+  }
+  digit_words::strip_trailing_zeros(t, level);
+  out = {t, level};
+  return true;
+}
+
 // The fast steps where the numbers fit them; only the exact step (BigInt
 // scaling, the digits chosen in 128-bit words) when `kExactOnly`, for
-// testing one against the other.
-template <bool kExactOnly, bool kGeneral>
-[[gnu::always_inline]] inline DecimalDigits shortest_digits_by(uint128 significand, int exponent, const BinaryFormat& f) {
+// testing one against the other.  M and W as for scaled_digits.
+template <bool kExactOnly, bool kGeneral, typename M = uint128, typename W = uint128>
+[[gnu::always_inline]] inline ShortestDecimal shortest_decimal_by(uint128 significand, int exponent,
+                                                                  const BinaryFormat& f) {
   const Interval in = interval_of<kGeneral>(significand, exponent, f);
+  ShortestDecimal d;
+  if (!kExactOnly && scaled_digits<M, W>(in, d)) [[likely]]
+    return d;
   const uint128 v4 = in.v4;
   const uint128 lo4 = v4 - in.below;
   const uint128 hi4 = v4 + in.above;
@@ -433,14 +570,11 @@ template <bool kExactOnly, bool kGeneral>
   // Up: twos = e2 - k0 >= 0, fives = k0 >= 0; down: twos = k0 - e2 > 0, fives = -k0 > 0.
   const Scale s{e2 >= 0, std::abs(e2 - k0), std::abs(k0)};
 
-  DecimalDigits d{};
   Run<std::uint64_t> narrow;
   if (!kExactOnly && (hi4 >> 60) == 0 &&
       narrow_run(static_cast<std::uint64_t>(v4), static_cast<std::uint64_t>(in.below),
-                 static_cast<std::uint64_t>(in.above), in.low_inclusive, in.high_inclusive, s, narrow)) {
-    select_digits<std::uint64_t>(narrow, k0, d);
-    return d;
-  }
+                 static_cast<std::uint64_t>(in.above), in.low_inclusive, in.high_inclusive, s, narrow))
+    return select_digits<std::uint64_t>(narrow, k0);
   Scaled lo, mid, hi;
   if (kExactOnly) {
     lo = scale_big(lo4, s);
@@ -454,29 +588,69 @@ template <bool kExactOnly, bool kGeneral>
   const uint128 c_lo = in.low_inclusive ? lo.quotient + (lo.exact ? 0 : 1) : lo.quotient + 1;
   const uint128 c_hi = !in.high_inclusive && hi.exact ? hi.quotient - 1 : hi.quotient;
   if (!kExactOnly && (c_hi >> 64) == 0)  // 64-bit words are faster
-    select_digits<std::uint64_t>({static_cast<std::uint64_t>(c_lo), static_cast<std::uint64_t>(c_hi),
-                                  static_cast<std::uint64_t>(mid.quotient), mid.exact, mid.half},
-                                 k0, d);
-  else
-    select_digits<uint128>({c_lo, c_hi, mid.quotient, mid.exact, mid.half}, k0, d);
-  return d;
+    return select_digits<std::uint64_t>({static_cast<std::uint64_t>(c_lo), static_cast<std::uint64_t>(c_hi),
+                                         static_cast<std::uint64_t>(mid.quotient), mid.exact, mid.half},
+                                        k0);
+  return select_digits<uint128>({c_lo, c_hi, mid.quotient, mid.exact, mid.half}, k0);
 }
 
 }  // namespace
 
-// The IEEE formats (and the other binary formats with subnormals) take a
-// copy of the steps compiled for their interval alone.
-DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f) {
-  // Double, Float, binary16 and bfloat16: all of their values in words.
-  if (DecimalDigits words; shortest_digits_words(significand, exponent, f, words)) return words;
-  if (binary_with_subnormals(f)) [[likely]]
-    return shortest_digits_by<false, false>(significand, exponent, f);
-  return shortest_digits_by<false, true>(significand, exponent, f);
+DecimalDigits digits_of(const ShortestDecimal& d) {
+  DecimalDigits out;
+  const int count = digit_words::decimal_length(d.digits);
+  out.count = count;
+  out.point = d.exponent + count;
+  digit_words::write_decimal(d.digits, count, out.chars.data());
+  return out;
 }
 
+// The IEEE formats (and the other binary formats with subnormals) take a
+// copy of the steps compiled for their interval alone; those of up to 56
+// bits take 64-bit words.
+ShortestDecimal shortest_decimal(uint128 significand, int exponent, const BinaryFormat& f) {
+  // Double, Float, binary16 and bfloat16: all of their values in words.
+  if (ShortestDecimal words; shortest_decimal_words(significand, exponent, f, words)) return words;
+  if (f.precision <= 56) {
+    if (binary_with_subnormals(f)) [[likely]]
+      return shortest_decimal_by<false, false, std::uint64_t, std::uint64_t>(significand, exponent, f);
+    return shortest_decimal_by<false, true, std::uint64_t, std::uint64_t>(significand, exponent, f);
+  }
+  if (binary_with_subnormals(f)) [[likely]]
+    return shortest_decimal_by<false, false>(significand, exponent, f);
+  return shortest_decimal_by<false, true>(significand, exponent, f);
+}
+
+DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f) {
+  return digits_of(shortest_decimal(significand, exponent, f));
+}
+
+template <const BinaryFormat& F>
+ShortestDecimal shortest_decimal_of(uint128 significand, int exponent) {
+  if constexpr (F == kDoubleFormat || F == kFloatFormat || F == kBinary16Format || F == kBFloat16Format) {
+    ShortestDecimal words;
+    shortest_decimal_words(significand, exponent, F, words);
+    return words;
+  }
+  using M = std::conditional_t<(F.precision <= 64), std::uint64_t, uint128>;
+  using W = std::conditional_t<(F.precision <= 56), std::uint64_t, uint128>;
+  return shortest_decimal_by<false, !binary_with_subnormals(F), M, W>(significand, exponent, F);
+}
+template ShortestDecimal shortest_decimal_of<kBinary16Format>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kBFloat16Format>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kFloat8E5M2Format>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kFloat8E4M3FnFormat>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kExtendedFormat>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kBinary128Format>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kIbm32Format>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kIbm64Format>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kVaxFFormat>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kVaxDFormat>(uint128, int);
+template ShortestDecimal shortest_decimal_of<kVaxGFormat>(uint128, int);
+
 DecimalDigits shortest_digits_exact(uint128 significand, int exponent, const BinaryFormat& f) {
-  if (binary_with_subnormals(f)) return shortest_digits_by<true, false>(significand, exponent, f);
-  return shortest_digits_by<true, true>(significand, exponent, f);
+  if (binary_with_subnormals(f)) return digits_of(shortest_decimal_by<true, false>(significand, exponent, f));
+  return digits_of(shortest_decimal_by<true, true>(significand, exponent, f));
 }
 
 }  // namespace quorvex

@@ -47,6 +47,26 @@ using DecimalDigits = DigitString<kMaxShortestDigits>;
 // close, the one with the even last digit.
 DecimalDigits shortest_digits(uint128 significand, int exponent, const BinaryFormat& f);
 
+// The same digits as one integer: the value is about digits x 10^exponent,
+// digits without trailing zeros (at most 36 of them), where shortest_digits
+// writes them out:
+//   0.1 as a Double: digits 1, exponent -1;  binary16 65504: 655, 2
+struct ShortestDecimal {
+  uint128 digits;
+  int exponent;
+  friend bool operator==(const ShortestDecimal&, const ShortestDecimal&) = default;
+};
+ShortestDecimal shortest_decimal(uint128 significand, int exponent, const BinaryFormat& f);
+
+// shortest_decimal compiled for one format's constants, for those whose
+// texts come in bulk: binary16, bfloat16, E5M2, E4M3FN, the 80-bit format,
+// binary128, IBM and VAX (instantiated for those alone).
+template <const BinaryFormat& F>
+ShortestDecimal shortest_decimal_of(uint128 significand, int exponent);
+
+// The digits of one, written out.
+DecimalDigits digits_of(const ShortestDecimal& d);
+
 // The same through the exact step alone: every division by the scale in
 // BigInt arithmetic and the digits chosen in 128-bit words, where
 // shortest_digits takes 64- and 128-bit steps wherever the numbers fit

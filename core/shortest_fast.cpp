@@ -41,29 +41,8 @@ namespace {
    rule: a candidate of fewer digits is a multiple of 10^(k+1), and
    between two neighbours of the same length the nearer one wins. */
 
-// floor(log10(3/4 x 2^q)): the scale at a binade's bottom.  Checked below
-// for the exponents of every format served.
-constexpr int floor_log10_three_quarters_pow2(int q) { return (q * 1262611 - 524031) >> 22; }
-
-consteval bool three_quarters_estimate_holds() {
-  // 30 digits of log10(2) and of log10(3/4) = -0.124938736608299953132449886193...;
-  // the estimate is off by less than |q| x 10^-30 + 10^-30, far below the
-  // distance of every q x log10(2) + log10(3/4) from an integer.
-  constexpr int128 kOne = static_cast<int128>(1000000000000000000ll) * 1000000000000ll;  // 10^30
-  constexpr int128 kLog10Of2 = static_cast<int128>(301029995663981195ull) * 1000000000000ll + 213738894724ll;
-  constexpr int128 kLog10Of3Quarters = -(static_cast<int128>(124938736608299953ull) * 1000000000000ll + 132449886194ll);
-  constexpr int128 kMargin = 10000000000ll;  // 10^-20
-  for (int q = -1100; q <= 1100; ++q) {
-    const int128 x = kLog10Of2 * q + kLog10Of3Quarters;
-    int128 floor = x / kOne;
-    if (x % kOne < 0) --floor;
-    const int128 fraction = x - floor * kOne;
-    if (fraction < kMargin || fraction > kOne - kMargin) return false;
-    if (floor != floor_log10_three_quarters_pow2(q)) return false;
-  }
-  return true;
-}
-static_assert(three_quarters_estimate_holds());
+// floor(log10(3/4 x 2^q)): the scale at a binade's bottom.
+constexpr int floor_log10_three_quarters_pow2(int q) { return floor_log10_three_pow2(q - 2); }
 
 // 10^-k rounded up: g x 2^exponent with g of 128 bits, one more than the
 // table's 5^-k rounded down, p (the same bits as 10^-k, its exponent less
@@ -160,12 +139,9 @@ inline Decimal schubfach(W c, int q, bool narrow_below) {
   return {std::uint64_t{s} + (up ? 1 : 0), k};
 }
 
-inline void write_digits(Decimal r, DecimalDigits& out) {
+inline ShortestDecimal stripped(Decimal r) {
   digit_words::strip_trailing_zeros(r.digits, r.exponent);
-  const int count = digit_words::decimal_length(r.digits);
-  digit_words::write_decimal(r.digits, count, out.chars.data());
-  out.count = count;
-  out.point = r.exponent + count;
+  return {r.digits, r.exponent};
 }
 
 // One format's words and the integers that need no scaling: a value below
@@ -184,7 +160,7 @@ using WordOf = std::conditional_t<(F.precision > 24), std::uint64_t, std::uint32
 
 // One format's path, flattened with its constants folded in.
 template <const BinaryFormat& F>
-[[gnu::flatten]] void shortest_of(uint128 significand, int exponent, DecimalDigits& out) {
+[[gnu::flatten]] void shortest_of(uint128 significand, int exponent, ShortestDecimal& out) {
   const BinaryFormat& f = F;
   // The canonical significand and exponent, as shortest_digits takes them.
   const int quantum = f.subnormal_quantum();
@@ -192,7 +168,7 @@ template <const BinaryFormat& F>
   const int q = top > quantum ? top : quantum;
   const auto c = static_cast<std::uint64_t>(q >= exponent ? significand >> (q - exponent) : significand << (exponent - q));
   const bool narrow_below = c == f.integer_bit() && q > quantum;
-  write_digits(shortest_in<WordOf<F>>(static_cast<WordOf<F>>(c), q, f.precision, narrow_below), out);
+  out = stripped(shortest_in<WordOf<F>>(static_cast<WordOf<F>>(c), q, f.precision, narrow_below));
 }
 
 // Stores the low `N` bytes of x at `at`, the lowest first, whatever the
@@ -304,7 +280,7 @@ inline std::size_t write_repr(char* const out, bool negative, std::uint64_t digi
 
 struct Served {
   const BinaryFormat& format;
-  void (*shortest)(uint128, int, DecimalDigits&);
+  void (*shortest)(uint128, int, ShortestDecimal&);
 };
 constexpr Served kServed[] = {{kDoubleFormat, shortest_of<kDoubleFormat>},
                               {kFloatFormat, shortest_of<kFloatFormat>},
@@ -322,10 +298,17 @@ inline const Served* served(const BinaryFormat& f) {
 
 bool shortest_words_serve(const BinaryFormat& f) { return served(f) != nullptr; }
 
-bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
+bool shortest_decimal_words(uint128 significand, int exponent, const BinaryFormat& f, ShortestDecimal& out) {
   const Served* s = served(f);
   if (s == nullptr) return false;
   s->shortest(significand, exponent, out);
+  return true;
+}
+
+bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out) {
+  ShortestDecimal d;
+  if (!shortest_decimal_words(significand, exponent, f, d)) return false;
+  out = digits_of(d);
   return true;
 }
 

@@ -21,7 +21,7 @@
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
 #include "field_text.h"
-#include "shortest_digits.h"  // DecimalDigits
+#include "shortest_digits.h"  // DecimalDigits, ShortestDecimal
 #include "type_mode.h"
 #include "value_store.h"
 #include "wide_value.h"  // encoding_bits
@@ -35,6 +35,8 @@ bool shortest_words_serve(const BinaryFormat& f);
 // value of format f, in any scaling, as for shortest_digits) into `out`;
 // false, `out` untouched, for a format not served.
 bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat& f, DecimalDigits& out);
+// The same as one word (shortest_digits.h).
+bool shortest_decimal_words(uint128 significand, int exponent, const BinaryFormat& f, ShortestDecimal& out);
 
 // shortest_text (lossless_texts.h) of an encoding of format F, one of the
 // four, in the store's leading bytes: decoded in one word and the text

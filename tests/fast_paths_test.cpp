@@ -5,11 +5,13 @@
 // exact ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "binary_formats.h"
 #include "decimal_digits.h"
@@ -321,6 +323,85 @@ TEST(ShortestWords, TextsAgreeWithTheExactStep) {
   for (const TypeMode* mode : {&TypeMode::Binary128, &TypeMode::LongDouble, &TypeMode::Float8E5M2, &TypeMode::Long,
                                static_cast<const TypeMode*>(&wide_double)})
     EXPECT_EQ(shortest_text_words(ValueStore{{0x00, 0x3c}}, *mode, other), FieldText("other")) << mode->label.view();
+}
+
+// shortest_decimal's scaled steps (every format beyond the four of the
+// words) against BigInt alone, in every format of the type table and three
+// given by their widths: every encoding of the formats of up to 12 bits;
+// for the wider ones random encodings and the shapes the interval's rules
+// turn on: binade bottoms (fraction 0) at the lowest and highest fields and
+// every sixteenth between, the same one unit up and down, IBM's hex-binade
+// bottoms (leading hex digit 1, the rest 0) and the least normalized value,
+// the bottoms of VAX and E8M0, which have no subnormals, the largest
+// finite values, subnormals and unnormalized IBM fractions, and fractions
+// of few leading bits (values of few digits).  Each value's text too
+// (assign_repr against append_repr of the exact digits), and through the
+// copies compiled for one format (shortest_decimal_of).
+TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
+  struct Compiled {
+    const BinaryFormat* format;
+    ShortestDecimal (*shortest)(uint128, int);
+  };
+  const Compiled compiled[] = {
+      {&kBinary16Format, shortest_decimal_of<kBinary16Format>}, {&kBFloat16Format, shortest_decimal_of<kBFloat16Format>},
+      {&kFloat8E5M2Format, shortest_decimal_of<kFloat8E5M2Format>},
+      {&kFloat8E4M3FnFormat, shortest_decimal_of<kFloat8E4M3FnFormat>},
+      {&kExtendedFormat, shortest_decimal_of<kExtendedFormat>}, {&kBinary128Format, shortest_decimal_of<kBinary128Format>},
+      {&kIbm32Format, shortest_decimal_of<kIbm32Format>},       {&kIbm64Format, shortest_decimal_of<kIbm64Format>},
+      {&kVaxFFormat, shortest_decimal_of<kVaxFFormat>},         {&kVaxDFormat, shortest_decimal_of<kVaxDFormat>},
+      {&kVaxGFormat, shortest_decimal_of<kVaxGFormat>}};
+  std::vector<BinaryFormat> formats;
+  for (const TypeMode& mode : kAllTypeModes)
+    if (mode.format && !shortest_words_serve(*mode.format)) formats.push_back(*mode.format);
+  formats.push_back(ieee_like_format(11, 40, Specials::Fnuz));
+  formats.push_back(ieee_like_format(2, 5, Specials::Finite, 0));
+  formats.push_back(ieee_like_format(15, 100, Specials::Finite));
+  std::mt19937_64 rng(47);
+  for (const BinaryFormat& f : formats) {
+    const Compiled* own = nullptr;
+    for (const Compiled& c : compiled)
+      if (*c.format == f) own = &c;
+    const auto check = [&](std::uint32_t field, uint128 stored) {
+      const bool negative = f.sign_bit && (rng() & 1) != 0;
+      const WideValue v = decode_wide({negative, field & f.max_field(), stored & wide_stored_mask(f)}, f);
+      if (v.kind != ValueClass::Finite) return;
+      const DecimalDigits exact = shortest_digits_exact(v.significand, v.exponent, f);
+      const ShortestDecimal d = shortest_decimal(v.significand, v.exponent, f);
+      ASSERT_EQ(digits_of(d), exact) << "precision " << f.precision << ", field " << field << ", fraction "
+                                     << big(stored & wide_stored_mask(f)).to_hex();
+      if (own != nullptr) {
+        ASSERT_EQ(own->shortest(v.significand, v.exponent), d);
+      }
+      FieldText expected, text("x");
+      append_repr(expected, negative, exact);
+      assign_repr(text, negative, d);
+      ASSERT_EQ(text.view(), expected.view());
+    };
+    if (f.value_bits() <= 12) {
+      for (uint128 bits = 0; bits >> f.value_bits() == 0; ++bits) {
+        const WideFields x = unpack_wide(bits, f);
+        check(x.exponent, x.significand);
+      }
+      continue;
+    }
+    const uint128 all = wide_stored_mask(f);
+    // The integer bit where it is stored (the 80-bit format), else 0.
+    const uint128 integer = f.explicit_integer_bit && f.radix_bits == 1 ? wide_integer_bit(f) : 0;
+    const uint128 hex_one = uint128{1} << (f.precision - 4);  // IBM's leading hex digit 1
+    const unsigned top = f.max_field();
+    for (unsigned field = 0; field <= top; field = field < 3 || field + 3 >= top ? field + 1 : std::min(top - 2, field + top / 16 + 1)) {
+      const uint128 lead = field == 0 ? 0 : integer;
+      for (const uint128 fraction :
+           {uint128{0}, uint128{1}, uint128{2}, all, all - 1, all >> 1, hex_one, hex_one + 1, hex_one - 1,
+            all & ~(all >> 3), all & ~(all >> 9), all & ~(all >> 2) & (uint128{rng()} << 64 | rng())})
+        check(field, fraction | lead);
+    }
+    for (int i = 0; i < 10000; ++i) {
+      const uint128 r = (uint128{rng()} << 64 | rng()) & (all << (rng() % (f.stored_bits() + 1)));
+      const auto field = static_cast<std::uint32_t>(rng() % (top + 1));
+      check(field, r | (field == 0 ? 0 : integer));
+    }
+  }
 }
 
 // odd x 2^exponent written out, every digit.
