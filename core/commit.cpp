@@ -51,8 +51,7 @@ FieldText integer_text(const ValueStore& store, const TypeMode& info) {
 // reads back to the same bits, in the layout of Python's repr; "inf",
 // "-inf", and "nan" for every NaN; "reserved" for a VAX reserved operand.
 template <typename Shortest>
-inline FieldText float_text(const ValueStore& store, const BinaryFormat& f, Shortest shortest) {
-  const WideValue v = read_value(store, f);
+inline FieldText float_text(const WideValue& v, Shortest shortest) {
   FieldText out;
   if (v.kind == ValueClass::NaN)
     out.append("nan");
@@ -67,7 +66,7 @@ inline FieldText float_text(const ValueStore& store, const BinaryFormat& f, Shor
   return out;
 }
 inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
-  return float_text(store, f, [&f](uint128 significand, int exponent) {
+  return float_text(read_value(store, f), [&f](uint128 significand, int exponent) {
     return shortest_decimal(significand, exponent, f);
   });
 }
@@ -77,7 +76,7 @@ inline FieldText float_text(const ValueStore& store, const BinaryFormat& f) {
 // file; a dump of a 1-byte type makes each of its 256 texts once).
 template <const BinaryFormat& f>
 FieldText float_text_of(const ValueStore& store) {
-  return float_text(store, f, shortest_decimal_of<f>);
+  return float_text(read_value_of<f>(store), shortest_decimal_of<f>);
 }
 
 struct FormatText {
@@ -115,9 +114,10 @@ FieldText value_text(const ValueStore& store, const TypeMode& mode, LongDoubleTe
     }
   }
   if (mode.is_integer()) return integer_text(store, mode);
-  for (const FormatText& row : kFormatTexts)
-    if (row.format == *mode.format) return row.text(store);
-  return float_text(store, *mode.format);
+  const BinaryFormat& f = *mode.format;
+  for (const FormatText& row : kFormatTexts)  // (the precision first: most rows differ in it)
+    if (row.format.precision == f.precision && row.format == f) return row.text(store);
+  return float_text(store, f);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "digit_words.h"
+#include "repr_layout.h"
 
 namespace quorvex {
 
@@ -121,12 +122,18 @@ void append_repr(FieldText& out, bool negative, const DecimalDigits& d) {
   });
 }
 
-/* The same layout from the digits' word, replacing out's text: the
-   digits written in words of eight (digit_words.h), the text laid out in
-   a buffer with stores of fixed width (each piece's bytes beyond its end
-   are overwritten by the next piece, or lie beyond the text), then copied
-   in one. */
+/* The same layout from the digits' word, replacing out's text: up to 17
+   digits as Double's are written (repr_layout.h); more in words of eight
+   (digit_words.h), the text laid out in a buffer with stores of fixed
+   width (each piece's bytes beyond its end are overwritten by the next
+   piece, or lie beyond the text), then copied in one. */
 void assign_repr(FieldText& out, bool negative, const ShortestDecimal& d) {
+  if (d.digits < digit_words::power_of_ten<uint128>(17) && d.exponent > -980 && d.exponent < 980) {
+    out.assign_in_place([&](char* at) {
+      return repr_layout::write_repr<17>(at, negative, static_cast<std::uint64_t>(d.digits), d.exponent);
+    });
+    return;
+  }
   char digit_buffer[48 + 40];  // the digits end at 48; 40 readable beyond them
   digit_words::store_digits_before(d.digits, digit_buffer + 48);
   const int count = digit_words::decimal_length(d.digits);

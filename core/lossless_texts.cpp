@@ -10,10 +10,10 @@ namespace quorvex {
 namespace {
 
 // The value of a zero, subnormal, denormal or normal encoding of format f
-// in the store; none for every other encoding.
-[[gnu::always_inline]] inline std::optional<WideValue> lossless_value(const ValueStore& store, const BinaryFormat& f,
+// (its bits as read_encoding reads them); none for every other encoding.
+[[gnu::always_inline]] inline std::optional<WideValue> lossless_value(uint128 bits, const BinaryFormat& f,
                                                                       bool read_back) {
-  const WideFields fields = unpack_wide(read_encoding(store, f), f);
+  const WideFields fields = unpack_wide(bits, f);
   if (f.explicit_integer_bit && f.radix_bits == 1) {
     // The 80-bit encodings no arithmetic produces: a set integer bit under
     // the zero exponent (pseudo-denormal), a clear one under any other
@@ -33,10 +33,10 @@ namespace {
 
 // shortest_text of format f, the digits from `shortest`.
 template <typename Shortest>
-[[gnu::always_inline]] inline std::optional<FieldText> shortest_text_by(const ValueStore& store, const BinaryFormat& f,
+[[gnu::always_inline]] inline std::optional<FieldText> shortest_text_by(uint128 bits, const BinaryFormat& f,
                                                                         Shortest shortest) {
   std::optional<FieldText> out;  // one object for every return, built in the caller's place
-  const std::optional<WideValue> v = lossless_value(store, f, true);
+  const std::optional<WideValue> v = lossless_value(bits, f, true);
   if (!v) return out;
   out.emplace();
   if (v->kind == ValueClass::Zero)
@@ -49,7 +49,7 @@ template <typename Shortest>
 // The 80-bit format and binary128 decoded with their constants.
 template <const BinaryFormat& F>
 std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
-  return shortest_text_by(store, F, shortest_decimal_of<F>);
+  return shortest_text_by(read_encoding_of<F>(store), F, shortest_decimal_of<F>);
 }
 
 // shortest_text for every other format.
@@ -58,7 +58,7 @@ std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMo
   if (encodes<kBinary128Format>(mode)) return shortest_text_of_wide<kBinary128Format>(store);
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
-  return shortest_text_by(store, f, [&f](uint128 significand, int exponent) {
+  return shortest_text_by(read_encoding(store, f), f, [&f](uint128 significand, int exponent) {
     return shortest_decimal(significand, exponent, f);
   });
 }
@@ -74,7 +74,7 @@ std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
-  const std::optional<WideValue> v = lossless_value(store, f, false);
+  const std::optional<WideValue> v = lossless_value(read_encoding(store, f), f, false);
   if (!v) return std::nullopt;
   FieldText out;
   append_hex_float(out, *v, f);

@@ -344,8 +344,7 @@ ShortestDecimal select_digits(const Run<W>& r, int k0) {
    that value (unnormalized fractions at the least exponent, which no text
    reads back to) the uniform grid of its least exponent. */
 struct Interval {
-  uint128 v4;   // m << m_shift, m the canonical significand
-  int m_shift;
+  uint128 v4;
   uint128 below, above;
   int e2;
   bool low_inclusive, high_inclusive;
@@ -366,7 +365,7 @@ template <bool kGeneral>
     const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
     const bool inclusive = (m & 1) == 0;
     const bool narrow_below = m == wide_integer_bit(f) && e > quantum;
-    return {m << 2, 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
+    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
   }
   const int leading = exponent + bit_length(significand) - 1;
   const int e = f.radix_bits != 1 && leading < f.min_exponent ? quantum : f.quantum_at(leading);
@@ -374,13 +373,13 @@ template <bool kGeneral>
   const bool inclusive = f.precision == 1 ? ((e + f.bias()) & 1) == 0 : (m & 1) == 0;
   if (f.radix_bits == 1) {
     const bool narrow_below = m == wide_integer_bit(f) && (e > quantum || !f.subnormals);
-    return {m << 2, 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
+    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
   }
   if (leading < f.min_exponent || m != uint128{1} << (f.precision - f.radix_bits))
-    return {m << 2, 2, 2, 2, e - 2, inclusive, inclusive};
+    return {m << 2, 2, 2, e - 2, inclusive, inclusive};
   const uint128 v = m << 5;  // at 2^(E - 5)
-  if (leading == f.min_exponent) return {v, 5, v >> 1, 16, e - 5, false, inclusive};
-  return {v, 5, 1, 16, e - 5, inclusive, inclusive};
+  if (leading == f.min_exponent) return {v, v >> 1, 16, e - 5, false, inclusive};
+  return {v, 1, 16, e - 5, inclusive, inclusive};
 }
 
 // The run in 64-bit words, for points v4 - below, v4, v4 + above below 2^60
@@ -422,13 +421,17 @@ template <bool kGeneral>
    units of 2^e2) and 10^k, the largest power of ten within its width,
    give y = x 2^e2 / 10^k = x 5^q 2^(e2 + q) (q = -k), and 5^q lies in
    [P, P + 3) x 2^a (powers_of_five.h), so y 2^sh lies in [x P, x P + 3x)
-   for sh = -(a + e2 + q).  Where 5^q is exact (q = 0 to 55) that is y
-   itself; otherwise a point whose bounds share their integer part (in
-   halves, for v) and lie above it is settled, no integer and no half, and
-   one that is an integer or a half (only where 5^k divides x, k <= 55)
-   is divided exactly.  Whatever is left (a point within 3x / 2^sh of an
-   integer or a half, about 2^-10 of a unit for binary128 and 2^-60 for
-   the 80-bit format) goes back to the general steps. */
+   for sh = -(a + e2 + q).  The points are taken as x 2^h with h = 136 - sh
+   (sh lies between about 125 and 134), so that y's integer part is the
+   product's bits from 136 up, wherever the value lies.  Where 5^q is exact
+   (q = 0 to 55) the product is y itself; otherwise a point whose bounds
+   share their integer part (in halves, for v) and lie above it is
+   settled, no integer and no half, and one that is an integer or a half
+   (only where 5^k divides x, k <= 55) is divided exactly.  Whatever is
+   left (a point within 3x / 2^sh of an integer or a half, about 2^-10 of a
+   unit for binary128 and 2^-60 for the 80-bit format) goes back to the
+   general steps. */
+constexpr int kPoint = 136;
 
 // floor(log10(width)) for the widths interval_of makes: 4 units of 2^e2,
 // 3 at the bottom of a binade, 17 at the bottom of an IBM hex binade;
@@ -448,21 +451,24 @@ inline Wide256 plus(const Wide256& z, uint128 x) {
   return {z.high + (low < x ? 1 : 0), low};
 }
 
-// floor(y 2^b) of one point, from z = x P at `shift` = sh - b, and
+// floor(y 2^b) of one point from z = x 2^h P, with b = 0 or 1, and
 // whether y 2^b is that integer; false where the bounds do not settle it.
 struct Settled {
   uint128 floor;
   bool exact;
 };
-[[gnu::always_inline]] inline bool settle(const Wide256& z, uint128 x, int shift, bool exact_power, Settled& out) {
-  out.floor = shifted_down(z, shift);
-  const bool rest = any_below(z, shift);
+template <int kHalves>
+[[gnu::always_inline]] inline bool settle(const Wide256& z, uint128 x, bool exact_power, Settled& out) {
+  constexpr int kBits = kPoint - kHalves - 128;  // of z.high below the point
+  constexpr uint128 kBelow = (uint128{1} << kBits) - 1;
+  out.floor = z.high >> kBits;
+  const bool rest = (z.high & kBelow) != 0 || z.low != 0;
   if (exact_power) {
     out.exact = !rest;
     return true;
   }
   out.exact = false;
-  return rest && shifted_down(plus(z, 3 * x - 1), shift) == out.floor;
+  return rest && plus(z, 3 * x - 1).high >> kBits == out.floor;
 }
 
 // The same where 5^k divides x (k > 0): y 2^b = (x / 5^k) 2^(e2 - k + b).
@@ -494,14 +500,9 @@ inline Wide256 minus(const Wide256& a, const Wide256& b) {
   return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
 }
 
-// z 2^n for 0 < n < 128.
-inline Wide256 shifted_up(const Wide256& z, int n) { return {z.high << n | z.low >> (128 - n), z.low << n}; }
-
-// The steps above; the canonical significand in words of M bits (64 where
-// it fits, so that v P is one 64 x 128-bit product shifted), the digits
-// chosen in words of W bits (64 where they fit).  False where the general
-// steps must decide.
-template <typename M, typename W>
+// The steps above, the digits chosen in words of W bits (64 where they
+// fit).  False where the general steps must decide.
+template <typename W>
 [[gnu::always_inline]] inline bool scaled_digits(const Interval& in, ShortestDecimal& out) {
   int k;
   if (!width_scale(in, k)) return false;
@@ -509,22 +510,20 @@ template <typename M, typename W>
   if (q < kMinPow5 || q > kMaxPow5) return false;
   Pow5Approximation far;
   const Pow5Approximation& p = approximate_pow5(q, far);
-  const int sh = -(p.exponent + in.e2 + q);
-  // (so that 2y < 2^126: the words hold every sum below)
-  if (sh < bit_length(in.v4) + 4 || sh > 250) return false;
-  const uint128 xl = in.v4 - in.below, xh = in.v4 + in.above;
-  Wide256 zv;
-  if constexpr (sizeof(M) == 8)
-    zv = shifted_up(multiply_small(p.significand, static_cast<std::uint64_t>(in.v4 >> in.m_shift)), in.m_shift);
-  else
-    zv = multiply_full(in.v4, p.significand);
-  const Wide256 zl = minus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.below)));
-  const Wide256 zh = plus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.above)));
+  const int h = kPoint + p.exponent + in.e2 + q;
+  // (x 2^h below 2^126, so that z and the bounds fit 256 bits)
+  if (h < 0 || bit_length(in.v4) + h > 126) return false;
+  const uint128 x = in.v4 << h;
+  const Wide256 zv = multiply_full(x, p.significand);
+  const Wide256 zl = minus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.below << h)));
+  const Wide256 zh = plus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.above << h)));
   Settled lo, mid, hi;
-  if (!settle(zl, xl, sh, p.exact, lo) && !(q < 0 && settle_divisible(xl, k, in.e2 - k, lo))) return false;
-  if (!settle(zh, xh, sh, p.exact, hi) && !(q < 0 && settle_divisible(xh, k, in.e2 - k, hi))) return false;
-  if (!settle(zv, in.v4, sh - 1, p.exact, mid) && !(q < 0 && settle_divisible(in.v4, k, in.e2 - k + 1, mid)))
+  const int up = in.e2 - k;
+  if (!settle<0>(zl, x - (in.below << h), p.exact, lo) && !(q < 0 && settle_divisible(in.v4 - in.below, k, up, lo)))
     return false;
+  if (!settle<0>(zh, x + (in.above << h), p.exact, hi) && !(q < 0 && settle_divisible(in.v4 + in.above, k, up, hi)))
+    return false;
+  if (!settle<1>(zv, x, p.exact, mid) && !(q < 0 && settle_divisible(in.v4, k, up + 1, mid))) return false;
   // The multiples t x 10^k in the interval: c_lo to c_hi; v 10^-k: s, and
   // its fraction against 1/2.
   const W c_lo = static_cast<W>(lo.floor) + (lo.exact && in.low_inclusive ? 0 : 1);
@@ -552,13 +551,13 @@ template <typename M, typename W>
 
 // The fast steps where the numbers fit them; only the exact step (BigInt
 // scaling, the digits chosen in 128-bit words) when `kExactOnly`, for
-// testing one against the other.  M and W as for scaled_digits.
-template <bool kExactOnly, bool kGeneral, typename M = uint128, typename W = uint128>
+// testing one against the other.  W as for scaled_digits.
+template <bool kExactOnly, bool kGeneral, typename W = uint128>
 [[gnu::always_inline]] inline ShortestDecimal shortest_decimal_by(uint128 significand, int exponent,
                                                                   const BinaryFormat& f) {
   const Interval in = interval_of<kGeneral>(significand, exponent, f);
   ShortestDecimal d;
-  if (!kExactOnly && scaled_digits<M, W>(in, d)) [[likely]]
+  if (!kExactOnly && scaled_digits<W>(in, d)) [[likely]]
     return d;
   const uint128 v4 = in.v4;
   const uint128 lo4 = v4 - in.below;
@@ -613,8 +612,8 @@ ShortestDecimal shortest_decimal(uint128 significand, int exponent, const Binary
   if (ShortestDecimal words; shortest_decimal_words(significand, exponent, f, words)) return words;
   if (f.precision <= 56) {
     if (binary_with_subnormals(f)) [[likely]]
-      return shortest_decimal_by<false, false, std::uint64_t, std::uint64_t>(significand, exponent, f);
-    return shortest_decimal_by<false, true, std::uint64_t, std::uint64_t>(significand, exponent, f);
+      return shortest_decimal_by<false, false, std::uint64_t>(significand, exponent, f);
+    return shortest_decimal_by<false, true, std::uint64_t>(significand, exponent, f);
   }
   if (binary_with_subnormals(f)) [[likely]]
     return shortest_decimal_by<false, false>(significand, exponent, f);
@@ -632,9 +631,8 @@ ShortestDecimal shortest_decimal_of(uint128 significand, int exponent) {
     shortest_decimal_words(significand, exponent, F, words);
     return words;
   }
-  using M = std::conditional_t<(F.precision <= 64), std::uint64_t, uint128>;
   using W = std::conditional_t<(F.precision <= 56), std::uint64_t, uint128>;
-  return shortest_decimal_by<false, !binary_with_subnormals(F), M, W>(significand, exponent, F);
+  return shortest_decimal_by<false, !binary_with_subnormals(F), W>(significand, exponent, F);
 }
 template ShortestDecimal shortest_decimal_of<kBinary16Format>(uint128, int);
 template ShortestDecimal shortest_decimal_of<kBFloat16Format>(uint128, int);

@@ -10,7 +10,9 @@
 //         0x7f: {false, 0xf, 0x7} is its NaN
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
@@ -201,6 +203,38 @@ inline void write_encoding(ValueStore& store, const BinaryFormat& f, uint128 bit
 // The value of the encoding in the store.
 inline WideValue read_value(const ValueStore& store, const BinaryFormat& f) {
   return decode_wide(unpack_wide(read_encoding(store, f), f), f);
+}
+
+// The same two for a format known when compiled, for the texts that come
+// in bulk, in whole-word loads: a little-endian image on a little-endian
+// host all 16 bytes at once (the bits above the value's are then the
+// store's later bytes, which unpack_wide ignores); VAX's 4 or 8 bytes as
+// one word whose 16-bit halves or quarters then change places.
+template <const BinaryFormat& F>
+inline uint128 read_encoding_of(const ValueStore& store) {
+  if constexpr (F.byte_order == ByteOrder::LittleEndian && std::endian::native == std::endian::little) {
+    uint128 value;
+    static_assert(sizeof store.bytes == sizeof value);
+    std::memcpy(&value, store.bytes.data(), sizeof value);
+    return value;
+  } else if constexpr (F.byte_order == ByteOrder::VaxWords && (F.bytes() == 4 || F.bytes() == 8)) {
+    std::uint64_t x;  // the first 8 bytes, little-endian
+    std::memcpy(&x, store.bytes.data(), sizeof x);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    if constexpr (F.bytes() == 4) {
+      const auto low = static_cast<std::uint32_t>(x);
+      return static_cast<std::uint32_t>(low << 16 | low >> 16);
+    } else {
+      x = x << 32 | x >> 32;
+      return (x & 0x0000ffff0000ffff) << 16 | (x >> 16 & 0x0000ffff0000ffff);
+    }
+  } else {
+    return read_encoding(store, F);
+  }
+}
+template <const BinaryFormat& F>
+inline WideValue read_value_of(const ValueStore& store) {
+  return decode_wide(unpack_wide(read_encoding_of<F>(store), F), F);
 }
 
 }  // namespace quorvex

@@ -43,6 +43,33 @@ TEST(ByteOrder, TheHexFieldShowsTheEncodingAndSwappedTheMemoryImage) {
   EXPECT_EQ(out.updates[2].text, "c0 80 00 01");
 }
 
+// The reads compiled for one format (whole words, VAX's word swap) give
+// the fields the byte-by-byte read gives, whatever the other bytes hold:
+// the documented VAX F 1.0 and random stores.
+template <const BinaryFormat& F>
+void expect_same_fields(const ValueStore& store) {
+  EXPECT_EQ(unpack_wide(read_encoding_of<F>(store), F), unpack_wide(read_encoding(store, F), F));
+  EXPECT_EQ(read_value_of<F>(store), read_value(store, F));
+}
+TEST(ByteOrder, CompiledReadsAgreeWithTheBytes) {
+  ValueStore one;
+  ASSERT_TRUE(parse_memory_order("80 40 00 00", 4, one));
+  EXPECT_EQ(read_value_of<kVaxFFormat>(one), (WideValue{false, ValueClass::Finite, 0x800000, -23}));  // 2^23 x 2^-23
+  std::uint64_t x = 0x9e3779b97f4a7c15;
+  for (int i = 0; i < 200; ++i) {
+    ValueStore store;
+    for (std::uint8_t& b : store.bytes) b = static_cast<std::uint8_t>((x = x * 6364136223846793005 + 1442695040888963407) >> 56);
+    expect_same_fields<kVaxFFormat>(store);
+    expect_same_fields<kVaxDFormat>(store);
+    expect_same_fields<kVaxGFormat>(store);
+    expect_same_fields<kIbm32Format>(store);
+    expect_same_fields<kIbm64Format>(store);
+    expect_same_fields<kExtendedFormat>(store);
+    expect_same_fields<kBinary128Format>(store);
+    expect_same_fields<kBinary16Format>(store);
+  }
+}
+
 TEST(WidthType, CanonicalNamesAndFormats) {
   const std::optional<TypeMode> half = width_type("e5m10");
   ASSERT_TRUE(half);
