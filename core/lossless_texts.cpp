@@ -9,40 +9,41 @@ namespace quorvex {
 
 namespace {
 
-// The value of a zero, subnormal, denormal or normal encoding of format f
-// (its bits as read_encoding reads them); none for every other encoding.
-[[gnu::always_inline]] inline std::optional<WideValue> lossless_value(uint128 bits, const BinaryFormat& f,
-                                                                      bool read_back) {
-  const WideFields fields = unpack_wide(bits, f);
+// Whether an encoding of format f (its fields, and the value they
+// denote) is a zero, subnormal, denormal or normal one, which the lossless
+// texts show.  (The value is used where it was decoded, not copied into
+// an optional: a copy of the whole in wide moves, just after its fields
+// were stored one by one, would wait for those stores.)
+[[gnu::always_inline]] inline bool lossless(const WideFields& fields, const WideValue& v, const BinaryFormat& f,
+                                            bool read_back) {
   if (f.explicit_integer_bit && f.radix_bits == 1) {
     // The 80-bit encodings no arithmetic produces: a set integer bit under
     // the zero exponent (pseudo-denormal), a clear one under any other
     // (unnormal, pseudo-zero, pseudo-infinity, pseudo-NaN).
     const bool integer_bit = (fields.significand & wide_integer_bit(f)) != 0;
-    if (integer_bit != (fields.exponent != 0)) return std::nullopt;
+    if (integer_bit != (fields.exponent != 0)) return false;
   }
-  const WideValue v = decode_wide(fields, f);
-  if (v.kind != ValueClass::Zero && v.kind != ValueClass::Finite) return std::nullopt;
+  if (v.kind != ValueClass::Zero && v.kind != ValueClass::Finite) return false;
   // An IBM unnormalized fraction below the least normalized value: no
   // decimal reads back to it (its hex float is still its exact value).
-  if (read_back && f.radix_bits != 1 && v.kind == ValueClass::Finite &&
-      bit_length(v.significand) - 1 + v.exponent < f.min_exponent)
-    return std::nullopt;
-  return v;
+  return !(read_back && f.radix_bits != 1 && v.kind == ValueClass::Finite &&
+           bit_length(v.significand) - 1 + v.exponent < f.min_exponent);
 }
 
-// shortest_text of format f, the digits from `shortest`.
+// shortest_text of format f from its encoding's bits, the digits from
+// `shortest`.
 template <typename Shortest>
 [[gnu::always_inline]] inline std::optional<FieldText> shortest_text_by(uint128 bits, const BinaryFormat& f,
                                                                         Shortest shortest) {
   std::optional<FieldText> out;  // one object for every return, built in the caller's place
-  const std::optional<WideValue> v = lossless_value(bits, f, true);
-  if (!v) return out;
+  const WideFields fields = unpack_wide(bits, f);
+  const WideValue v = decode_wide(fields, f);
+  if (!lossless(fields, v, f, true)) return out;
   out.emplace();
-  if (v->kind == ValueClass::Zero)
-    append_zero_repr(*out, v->negative);
+  if (v.kind == ValueClass::Zero)
+    append_zero_repr(*out, v.negative);
   else
-    assign_repr(*out, v->negative, shortest(v->significand, v->exponent));
+    assign_repr(*out, v.negative, shortest(v.significand, v.exponent));
   return out;
 }
 
@@ -74,10 +75,11 @@ std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
-  const std::optional<WideValue> v = lossless_value(read_encoding(store, f), f, false);
-  if (!v) return std::nullopt;
+  const WideFields fields = unpack_wide(read_encoding(store, f), f);
+  const WideValue v = decode_wide(fields, f);
+  if (!lossless(fields, v, f, false)) return std::nullopt;
   FieldText out;
-  append_hex_float(out, *v, f);
+  append_hex_float(out, v, f);
   return out;
 }
 

@@ -206,25 +206,29 @@ inline WideValue read_value(const ValueStore& store, const BinaryFormat& f) {
 }
 
 // The same two for a format known when compiled, for the texts that come
-// in bulk, in whole-word loads: a little-endian image on a little-endian
-// host all 16 bytes at once (the bits above the value's are then the
-// store's later bytes, which unpack_wide ignores); VAX's 4 or 8 bytes as
-// one word whose 16-bit halves or quarters then change places.
+// in bulk, in word loads: a little-endian image on a little-endian host in
+// loads of its own bytes, eight at a time (8 and 2 for the 80-bit format:
+// a load wider than the stores that wrote the bytes would wait for them);
+// VAX's 4 or 8 bytes as one word whose 16-bit halves or quarters then
+// change places.
 template <const BinaryFormat& F>
 inline uint128 read_encoding_of(const ValueStore& store) {
+  constexpr int n = F.bytes();
   if constexpr (F.byte_order == ByteOrder::LittleEndian && std::endian::native == std::endian::little) {
-    uint128 value;
-    static_assert(sizeof store.bytes == sizeof value);
-    std::memcpy(&value, store.bytes.data(), sizeof value);
-    return value;
-  } else if constexpr (F.byte_order == ByteOrder::VaxWords && (F.bytes() == 4 || F.bytes() == 8)) {
-    std::uint64_t x;  // the first 8 bytes, little-endian
-    std::memcpy(&x, store.bytes.data(), sizeof x);
-    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-    if constexpr (F.bytes() == 4) {
-      const auto low = static_cast<std::uint32_t>(x);
-      return static_cast<std::uint32_t>(low << 16 | low >> 16);
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, store.bytes.data(), n < 8 ? n : 8);
+    if constexpr (n > 8) std::memcpy(&high, store.bytes.data() + 8, n - 8);
+    return uint128{high} << 64 | low;
+  } else if constexpr (F.byte_order == ByteOrder::VaxWords && (n == 4 || n == 8)) {
+    if constexpr (n == 4) {
+      std::uint32_t x;
+      std::memcpy(&x, store.bytes.data(), sizeof x);
+      if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+      return static_cast<std::uint32_t>(x << 16 | x >> 16);
     } else {
+      std::uint64_t x;
+      std::memcpy(&x, store.bytes.data(), sizeof x);
+      if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
       x = x << 32 | x >> 32;
       return (x & 0x0000ffff0000ffff) << 16 | (x >> 16 & 0x0000ffff0000ffff);
     }

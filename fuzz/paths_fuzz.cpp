@@ -27,9 +27,9 @@
 //                       format's bits of it), 2 bytes of exponent field (%
 //                       the number of finite binades), a shift byte (the
 //                       value's significand scaled up by that many bits,
-//                       as far as it fits 128); for Double, Float,
-//                       binary16 and bfloat16 also the shortest text of
-//                       that encoding (the shift byte's bit 0 its sign)
+//                       as far as it fits 128); for every type of the
+//                       format also the shortest text of that encoding
+//                       (the shift byte's bit 0 its sign)
 // Short inputs are padded with zeros.
 #include <cstddef>
 #include <cstdint>
@@ -208,20 +208,28 @@ void check_shortest(Bytes& in) {
                  exact.point);
     mismatch("shortest_digits != shortest_digits_exact");
   }
-  // The shortest text of the same encoding where a type's word steps
-  // write it (Double, Float, binary16, bfloat16; the sign from the shift
-  // byte), against append_repr of the exact digits.
+  // The shortest text of the same encoding in every type of the format
+  // (the sign from the shift byte's bit 0), against append_repr of the
+  // exact digits: the word steps' texts (Double, Float, binary16,
+  // bfloat16), the copies compiled for one format and the rest.  The
+  // encodings that have no shortest text (the 80-bit pseudo-denormals and
+  // unnormals, IBM's unnormalized values) are left out.
+  const bool negative = f.sign_bit && (shift & 1) != 0;
+  const WideValue signed_value = decode_wide({negative, field, stored}, f);
   for (const TypeMode& mode : kAllTypeModes) {
-    if (!shortest_words_serve(f) || mode.format != f || mode.bytes * 8 != encoding_bits(f)) continue;
-    const bool negative = (shift & 1) != 0;
+    if (mode.format != f || signed_value.kind != ValueClass::Finite) continue;
     ValueStore store{};
-    write_wide(store, mode.bytes, pack_wide({negative, field, stored}, f));
+    write_encoding(store, f, pack_wide({negative, field, stored}, f));
     FieldText expected;
     append_repr(expected, negative, shortest_digits_exact(v.significand, v.exponent, f));
     const std::optional<FieldText> text = shortest_text(store, mode);
-    if (!text || !(*text == expected.view())) {
-      std::fprintf(stderr, "%s field %u, stored %016llx: text %s, expected %s\n", mode.label.data(), field,
-                   static_cast<unsigned long long>(stored), text ? text->c_str() : "(none)", expected.c_str());
+    const bool none_expected = (f.explicit_integer_bit && f.radix_bits == 1 &&
+                                ((stored & wide_integer_bit(f)) != 0) != (field != 0)) ||
+                               (f.radix_bits != 1 && bit_length(v.significand) - 1 + v.exponent < f.min_exponent);
+    if (none_expected ? text.has_value() : !text || !(*text == expected.view())) {
+      std::fprintf(stderr, "%s field %u, stored %016llx%016llx: text %s, expected %s\n", mode.label.data(), field,
+                   static_cast<unsigned long long>(stored >> 64), static_cast<unsigned long long>(stored),
+                   text ? text->c_str() : "(none)", none_expected ? "(none)" : expected.c_str());
       mismatch("shortest_text != append_repr(shortest_digits_exact)");
     }
   }
