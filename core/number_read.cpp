@@ -365,10 +365,13 @@ inline WideValue round_whole(bool negative, W n, int q, bool& exact) {
   if (drop <= 0) {
     exact = leading <= F.max_exponent;
     if (!exact) return {negative, ValueClass::Infinity, 0, 0};
-    // (n has at most `precision` bits: one word)
+    // (n has at most `precision` bits: one word up to 64)
+    if constexpr (F.precision > 64) return {negative, ValueClass::Finite, uint128{n} << -drop, q + drop};
     return {negative, ValueClass::Finite, uint128{static_cast<std::uint64_t>(n) << -drop}, q + drop};
   }
-  // (drop < the width of W: n x 2^q is at least 2^-27 where W has 64 bits)
+  // (drop < the width of W: n x 2^q is at least 2^-27 where W has 64 bits,
+  // 2^-55 where it has 128, far above the subnormal quantum of the formats
+  // of more than 53 bits)
   const W rest = n & ((W{1} << drop) - 1), half = W{1} << (drop - 1);
   W significand = n >> drop;
   exact = rest == 0;
@@ -502,6 +505,31 @@ inline bool round_exactly(bool negative, std::uint64_t digits, int e, WideValue&
   return true;
 }
 
+/* The same for the formats of more than 53 bits (the 80-bit format,
+   binary128), whose digits take 128 bits: for 0 <= e <= 55 where digits x
+   5^e fits 128 bits, (digits x 5^e) x 2^e; for -55 <= e < 0 where 5^-e
+   divides the digits, (digits / 5^-e) x 2^e, the quotient from the
+   inverse of 5^-e modulo 2^128.  Integers ("123456789012345678901") and
+   binary fractions, which may be ties, are so rounded in integers; the
+   rest is no binary fraction (e < 0), or too large for the words, and
+   goes to the products. */
+template <const BinaryFormat& F>
+inline bool round_exactly_wide(bool negative, uint128 digits, int e, WideValue& out, bool& exact) {
+  if (e >= 0) {
+    if (e > digit_words::kMaxPowerOfFive<uint128>) return false;
+    const uint128 power = kExactPowersOfFive[static_cast<std::size_t>(e)];
+    if (bit_length(digits) + bit_length(power) > 128) return false;
+    out = round_whole<F>(negative, digits * power, e, exact);
+    return true;
+  }
+  if (e < -digit_words::kMaxPowerOfFive<uint128>) return false;
+  const digit_words::FiveInverse<uint128>& five = digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(-e)];
+  const uint128 quotient = digits * five.inverse;
+  if (quotient > five.limit) return false;
+  out = round_whole<F>(negative, quotient, e, exact);
+  return true;
+}
+
 /* A text of more than 19 digits for the formats of up to 53 bits, its
    integer digits [integer, integer_end) and fraction digits [fraction,
    fraction_end), all of them digits: where it has more than 38 significant
@@ -622,6 +650,13 @@ template <const BinaryFormat& F>
       return true;
     }
   }
+  if constexpr (F.precision > 53) {
+    if (!g.truncated && round_exactly_wide<F>(g.negative, g.digits, e, r.value, r.exact)) {
+      r.overflow = r.value.kind == ValueClass::Infinity;
+      r.underflow = r.value.kind == ValueClass::Zero;
+      return true;
+    }
+  }
   if constexpr (t.in_words) {
     BinaryValue v;
     if (!g.truncated) {
@@ -637,13 +672,10 @@ template <const BinaryFormat& F>
     }
     r.value = {v.negative, v.kind, v.significand, v.exponent};
   } else {
-    // A binary fraction (digits x 10^e with e < 0 where 5^-e divides the
-    // digits) may be a tie, and the ends of the range need the
-    // general rounding: parse_number's own fast steps settle those.
-    const bool fraction = !g.truncated && e < 0 && e >= -digit_words::kMaxPowerOfFive<uint128> &&
-                          g.digits * digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(-e)].inverse <=
-                              digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(-e)].limit;
-    if (fraction || !round_binary128(g.negative, g.digits, e, g.truncated, F, r.value, r.exact)) {
+    // (The binary fractions, which may be ties, were rounded in integers
+    // above.)  The ends of the range need the general rounding:
+    // parse_number's own fast steps settle those.
+    if (!round_binary128(g.negative, g.digits, e, g.truncated, F, r.value, r.exact)) {
       const std::optional<WideRounding> w = decimal_to_wide_fast(g.negative, g.digits, e, g.truncated, F);
       if (!w) return false;
       r.value = w->value;
