@@ -6,7 +6,6 @@
 #include "big_int.h"
 #include "binary_rounding.h"
 #include "decimal_to_binary.h"  // fast_step_detail::multiply
-#include "number_read.h"
 #include "number_scan.h"
 #include "powers_of_five.h"
 
@@ -251,21 +250,7 @@ void settle(NumberParse& r, const ScannedNumber& n, const BinaryFormat& f) {
 
 }  // namespace
 
-NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
-  // The formats of number_read.h by their precision first.
-  switch (f.precision) {
-    case 53: if (f == kDoubleFormat) return parse_number_as<kDoubleFormat>(text); break;
-    case 24: if (f == kFloatFormat) return parse_number_as<kFloatFormat>(text); break;
-    case 11: if (f == kBinary16Format) return parse_number_as<kBinary16Format>(text); break;
-    case 8: if (f == kBFloat16Format) return parse_number_as<kBFloat16Format>(text); break;
-    case 64: if (f == kExtendedFormat) return parse_number_as<kExtendedFormat>(text); break;
-    case 113: if (f == kBinary128Format) return parse_number_as<kBinary128Format>(text); break;
-    default: break;
-  }
-  return parse_number_general(text, f);
-}
-
-// (Out of line: parse_number jumps here for what number_read.h leaves.)
+// (Out of line: parse_number comes here for what number_read.cpp leaves.)
 [[gnu::noinline]] NumberParse parse_number_general(std::string_view text, const BinaryFormat& f) {
   const ScannedNumber n = number_scan::scan_number(text);
   NumberParse r;

@@ -57,7 +57,7 @@ NumberParse parse_number(std::string_view text, const BinaryFormat& format);
 
 // The same through the general steps alone (the scanner, then the
 // rounding of up to 38 digits and, behind it, of all of them), where
-// parse_number first tries the one-pass reading of number_read.h (for
+// parse_number first tries the one-pass reading of number_read.cpp (for
 // testing one against the other).
 NumberParse parse_number_general(std::string_view text, const BinaryFormat& format);
 

@@ -1,4 +1,17 @@
-#include "number_read.h"
+// parse_number's common case in one pass: a decimal text whose digits are
+// gathered into one or two 64-bit words as they are read, and its value
+// rounded from one product with a 128-bit power of five (the method of
+// Eisel and Lemire), for the IEEE formats up to binary128.  Everything
+// else (hexadecimal, inf and nan, no digits, more digits than the words
+// keep where they leave the value undecided, a value within the
+// products' error of a rounding boundary) is left to parse_number's
+// general steps, which agree with these wherever these decide.
+//
+//   parse_number(" 0.1", kDoubleFormat): 0x1999999999999a x 2^-56, length 4
+//   parse_number("1.5e3x", kBinary16Format): 1500 exactly, length 5
+//   parse_number("0x1p3", kDoubleFormat): 8, through parse_number_general (hexadecimal)
+
+#include "number_parse.h"
 
 #include <algorithm>
 #include <bit>
@@ -89,9 +102,12 @@ static_assert(all_digits(0x3837363534333231) && !all_digits(0x383736353433322e) 
 
 // The digits from p into w (w x 10 + digit each, wrapping around past 19
 // digits in 64 bits, past 38 in 128); returns where they end.
-template <typename Word>
+// (kWords false: one at a time only, for texts of fewer than eight
+// characters.)
+template <bool kWords = true, typename Word>
 inline const char* read_digits(const char* p, const char* end, Word& w) {
-  for (; end - p >= 8 && all_digits(load_eight(p)); p += 8) w = w * 100000000 + eight_digit_value(load_eight(p));
+  if constexpr (kWords)
+    for (; end - p >= 8 && all_digits(load_eight(p)); p += 8) w = w * 100000000 + eight_digit_value(load_eight(p));
   for (; digit_at(p, end); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
   return p;
 }
@@ -391,10 +407,12 @@ inline WideValue round_whole(bool negative, W n, int q, bool& exact) {
 
 // What the second product settles (out of line: it is rare): U, its bits
 // below the significand, and the direction.
+// (16 bytes, returned in registers: a call that returns an aggregate in
+// memory, or takes a local's address, costs its caller a stack guard.)
 struct Settled {
   std::uint64_t top;
   int drop;
-  bool up;
+  bool up, decided;
 };
 // The exponent of U's last bit is `unit`; drop, for U.
 template <const BinaryFormat& F>
@@ -403,8 +421,8 @@ constexpr int bits_below(std::uint64_t u, int unit) {
   return unit + length - 1 >= F.min_exponent ? length - F.precision : F.subnormal_quantum() - unit;
 }
 template <const BinaryFormat& F>
-[[gnu::noinline]] std::optional<Settled> settle_product(std::uint64_t w, const Pow5Approximation& p, uint128 top, int z,
-                                                        int unit, bool truncated) {
+[[gnu::noinline]] Settled settle_product(std::uint64_t w, const Pow5Approximation& p, uint128 top, int z, int unit,
+                                         bool truncated) {
   const uint128 low = uint128{w} * static_cast<std::uint64_t>(p.significand);
   top += low >> 64;
   const auto u = static_cast<std::uint64_t>(top >> 64);
@@ -413,14 +431,13 @@ template <const BinaryFormat& F>
   const auto below = static_cast<std::uint64_t>(top);
   if (p.exact && !truncated) {  // the product itself
     const bool sticky = below != 0 || static_cast<std::uint64_t>(low) != 0;
-    return Settled{u, drop, rest > half || (rest == half && (sticky || (u >> drop & 1) != 0))};
+    return {u, drop, rest > half || (rest == half && (sticky || (u >> drop & 1) != 0)), true};
   }
   // f within [L / 2^64, (L + 4) / 2^64) (plus 2^z (1 + 2^-125) where
   // truncated) of the whole U.
-  if (rest >= half) return Settled{u, drop, true};
-  if (!truncated && (rest + 1 < half || below <= ~std::uint64_t{0} - 3)) return Settled{u, drop, false};
-  if (truncated && rest + (std::uint64_t{1} << z) + 2 <= half) return Settled{u, drop, false};
-  return std::nullopt;
+  const bool decided = rest >= half || (!truncated && (rest + 1 < half || below <= ~std::uint64_t{0} - 3)) ||
+                       (truncated && rest + (std::uint64_t{1} << z) + 2 <= half);
+  return {u, drop, rest >= half, decided};
 }
 
 /* digits x 10^e (plus less than one unit of the digits where `truncated`)
@@ -442,7 +459,22 @@ template <const BinaryFormat& F>
    (A carry that the bounds leave out of U moves the value to the next
    binade or to the normal range, where the rounding up of U's all-ones
    rest gives the same significand.) */
+// The value from U, its bits below the significand and the direction.
 template <const BinaryFormat& F>
+inline WideValue rounded_product(bool negative, std::uint64_t u, int drop, int unit, bool up) {
+  std::uint64_t significand = (u >> drop) + (up ? 1 : 0);
+  int exponent = unit + drop;
+  if (significand >> F.precision != 0) {  // carried up to 2^precision
+    significand >>= 1;
+    ++exponent;
+  }
+  if (exponent + F.precision - 1 > F.max_exponent) return {negative, ValueClass::Infinity, 0, 0};
+  if (significand == 0) return {negative, ValueClass::Zero, 0, 0};
+  return {negative, ValueClass::Finite, uint128{significand}, exponent};
+}
+
+// The first product alone, where it decides (`first_only`), else both.
+template <const BinaryFormat& F, bool first_only = false>
 inline bool round_product(bool negative, std::uint64_t digits, int e, bool truncated, WideValue& out) {
   const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(e + kNearPow5)];
   const int z = std::countl_zero(digits);
@@ -462,21 +494,14 @@ inline bool round_product(bool negative, std::uint64_t digits, int e, bool trunc
   } else if (!exact_power && rest + slack <= half) {
     up = false;
   } else {
-    const std::optional<Settled> settled = settle_product<F>(w, p, top, z, unit, truncated);
-    if (!settled) return false;
-    u = settled->top;
-    drop = settled->drop;
-    up = settled->up;
+    if constexpr (first_only) return false;
+    const Settled settled = settle_product<F>(w, p, top, z, unit, truncated);
+    if (!settled.decided) return false;
+    u = settled.top;
+    drop = settled.drop;
+    up = settled.up;
   }
-  std::uint64_t significand = (u >> drop) + (up ? 1 : 0);
-  int exponent = unit + drop;
-  if (significand >> F.precision != 0) {  // carried up to 2^precision
-    significand >>= 1;
-    ++exponent;
-  }
-  if (exponent + F.precision - 1 > F.max_exponent) out = {negative, ValueClass::Infinity, 0, 0};
-  else if (significand == 0) out = {negative, ValueClass::Zero, 0, 0};
-  else out = {negative, ValueClass::Finite, uint128{significand}, exponent};
+  out = rounded_product<F>(negative, u, drop, unit, up);
   return true;
 }
 
@@ -530,78 +555,22 @@ inline bool round_exactly_wide(bool negative, uint128 digits, int e, WideValue& 
   return true;
 }
 
-/* A text of more than 19 digits for the formats of up to 53 bits, its
-   integer digits [integer, integer_end) and fraction digits [fraction,
-   fraction_end), all of them digits: where it has more than 38 significant
-   digits and a nonzero one after the 38th, its first 19 significant ones
-   and the rest truncated (as read_as keeps them for these formats),
-   rounded in words; any other (its digits kept whole, up to 38, as
-   read_as does) is left to read_as. */
-template <const BinaryFormat& F>
-inline bool read_long(const Pieces<>& n, NumberParse& r) {
-  static constexpr ReadingTraits t = traits_of(F);
-  Significant d;
-  if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return false;
-  const std::int64_t point = d.point + n.exponent;
-  if (point <= t.zero_point || point >= t.overflow_point) {
-    const bool zero = point <= t.zero_point;
-    r.value = {n.negative, zero ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
-    r.underflow = zero;
-    r.overflow = !zero;
-  } else {
-    const auto digits = static_cast<std::uint64_t>(d.take(19));
-    if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, r.value)) return false;
-    r.overflow = r.value.kind == ValueClass::Infinity;
-    r.underflow = r.value.kind == ValueClass::Zero;
-  }
-  r.exact = false;
-  return true;
+// A result of the short pass, into a NumberParse that holds the default
+// (not special, no NaN, nothing unheld).  A zero from a nonzero text is
+// never exact, and only such a zero underflows.
+inline void set_result(NumberParse& r, const WideValue& v, std::size_t length, bool exact) {
+  r.value = v;
+  r.length = length;
+  r.exact = exact;
+  r.overflow = v.kind == ValueClass::Infinity;
+  r.underflow = v.kind == ValueClass::Zero && !exact;
 }
 
-/* The common case of the IEEE formats of up to 53 bits in one lean pass:
-   white space, a sign, digits with an optional point, an optional
-   exponent; false for anything else (hexadecimal, inf, nan, no digit) and
-   for the texts read_long leaves, which read_as's general gathering
-   takes.  The value of a text of up to 19 digits far from the range's
-   ends goes straight to the rounding; near them the point decides the
-   certain zero and infinity first, as read_as does. */
-template <const BinaryFormat& F>
-inline bool read_short(std::string_view text, NumberParse& r) {
-  static constexpr ReadingTraits t = traits_of(F);
-  Pieces<> n;
-  if (!read_pieces(text, n)) return false;
-  const bool negative = n.negative;
-  const std::uint64_t w = n.w;
-  r.length = n.length;
-  r.special = false;
-  if (n.digits() > 19) [[unlikely]]  // w wrapped around
-    return read_long<F>(n, r);
-  const std::int64_t e = n.exponent - (n.fraction_end - n.fraction);
-  if (w == 0) {
-    r.value = {negative, ValueClass::Zero, 0, 0};
-    r.exact = true;
-    r.overflow = r.underflow = false;
-    return true;
-  }
-  // 10^e <= the value < 10^(e + 19): within the cut-offs, the point
-  // (0.ddd x 10^point) decides nothing.
-  if (e <= t.zero_point || e >= t.overflow_point - 19) [[unlikely]] {
-    const std::int64_t point = e + digit_words::decimal_length(w);
-    if (point <= t.zero_point || point >= t.overflow_point) {
-      const bool zero = point <= t.zero_point;
-      r.value = {negative, zero ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
-      r.exact = false;
-      r.underflow = zero;
-      r.overflow = !zero;
-      return true;
-    }
-  }
-  if (!round_exactly<F>(negative, w, static_cast<int>(e), r.value, r.exact)) {
-    r.exact = false;
-    if (!round_product<F>(negative, w, static_cast<int>(e), false, r.value)) return false;
-  }
-  r.overflow = r.value.kind == ValueClass::Infinity;
-  r.underflow = r.value.kind == ValueClass::Zero;
+// Whether a text of 0.d1 d2 ... x 10^point lies beyond the cut-offs,
+// below them a zero for certain, above an infinity: then that in v.
+inline bool beyond_cut_offs(const ReadingTraits& t, bool negative, std::int64_t point, WideValue& v) {
+  if (point > t.zero_point && point < t.overflow_point) return false;
+  v = {negative, point <= t.zero_point ? ValueClass::Zero : ValueClass::Infinity, 0, 0};
   return true;
 }
 
@@ -691,31 +660,166 @@ template <const BinaryFormat& F>
 // leaves.  (Out of line, so that the short pass keeps its own few
 // registers.)
 template <const BinaryFormat& F>
-[[gnu::noinline]] NumberParse parse_rest(std::string_view text) {
-  NumberParse r;
+[[gnu::noinline]] void read_rest(std::string_view text, NumberParse& r) {
   if (!read_as<F>(text, r)) r = parse_number_general(text, F);
-  return r;
+}
+
+/* The short pass of the IEEE formats of up to 53 bits, in three pieces,
+   so that the common case runs in a few registers with no call but the
+   last: read_short scans the text and rounds it in integers or from one
+   product, read_settled takes the rare values that need the second
+   product, read_long the texts of more than 19 digits.  Each writes into r, which holds the default
+   NumberParse, or hands the text to read_rest. */
+
+// A text of up to 19 digits: digits x 10^e.  (16 bytes: two registers.)
+struct ShortNumber {
+  std::uint64_t digits;
+  int e;
+  bool negative;
+};
+
+// Both products, where the first leaves the rounding open.
+template <const BinaryFormat& F>
+[[gnu::noinline]] void read_settled(ShortNumber n, std::size_t length, std::string_view text, NumberParse& r) {
+  WideValue v;
+  if (!round_product<F>(n.negative, n.digits, n.e, false, v)) return read_rest<F>(text, r);
+  set_result(r, v, length, false);
+}
+
+/* A text of more than 19 digits (its pieces read again): where it has
+   more than 38 significant digits and a nonzero one after the 38th, its
+   first 19 significant ones and the rest truncated (as read_as keeps them
+   for these formats), rounded in words; any other (its digits kept whole,
+   up to 38, as read_as does) is left to read_rest. */
+template <const BinaryFormat& F>
+[[gnu::noinline]] void read_long(std::string_view text, NumberParse& r) {
+  static constexpr ReadingTraits t = traits_of(F);
+  Pieces<> n;
+  Significant d;
+  if (!read_pieces(text, n) || !significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38))
+    return read_rest<F>(text, r);
+  const std::int64_t point = d.point + n.exponent;
+  WideValue v;
+  if (!beyond_cut_offs(t, n.negative, point, v)) {
+    const auto digits = static_cast<std::uint64_t>(d.take(19));
+    if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, v)) return read_rest<F>(text, r);
+  }
+  set_result(r, v, n.length, false);
+}
+
+/* The scan: a sign, digits with an optional point, an optional exponent;
+   anything else (white space first, hexadecimal, inf, nan, no digit) goes
+   to read_rest.  A text that ends with its digits ("3", "0.1") meets no
+   test of what may follow them.  Integers and binary fractions of up to
+   19 digits are rounded here, in integers.  Few values stay live (the
+   length of the text is end - begin, the sign is the first character),
+   and a text of fewer than eight characters has its own copy, which
+   reads its digits one at a time (kWords false): neither keeps the
+   constants of the eight-digit steps in registers it does not need. */
+template <const BinaryFormat& F, bool kWords>
+[[gnu::noinline]] void read_short(const char* const begin, const char* const end, NumberParse& r) {
+  static constexpr ReadingTraits t = traits_of(F);
+  const auto rest = [&] { return read_rest<F>({begin, static_cast<std::size_t>(end - begin)}, r); };
+  const char* p = begin;
+  if (p == end) return rest();
+  if (*p == '-' || *p == '+') ++p;
+  const char* const integer = p;
+  std::uint64_t w = 0;
+  p = read_digits<kWords>(p, end, w);
+  std::ptrdiff_t digits = p - integer;
+  std::int64_t e = 0;
+  if (p != end) {
+    if (*p == '.') {
+      const char* const fraction = ++p;
+      p = read_digits<kWords>(p, end, w);
+      e = fraction - p;
+      digits -= e;
+    } else if ((*p | 0x20) == 'x' && digits == 1 && w == 0) {
+      return rest();  // hexadecimal
+    }
+  }
+  if (digits == 0) return rest();
+  if (p != end && (*p | 0x20) == 'e') {
+    const char* q = p + 1;
+    const bool minus = q != end && *q == '-';
+    if (q != end && (*q == '+' || *q == '-')) ++q;
+    if (digit_at(q, end)) {
+      std::int64_t exponent = 0;
+      for (; digit_at(q, end); ++q)
+        if (exponent < number_scan::kExponentClamp) exponent = exponent * 10 + (*q - '0');
+      e += minus ? -exponent : exponent;
+      p = q;
+    }
+  }
+  const auto length = static_cast<std::size_t>(p - begin);
+  if (digits > 19) [[unlikely]]  // w wrapped around
+    return read_long<F>({begin, static_cast<std::size_t>(end - begin)}, r);
+  const bool negative = *begin == '-';
+  if (w == 0) return set_result(r, {negative, ValueClass::Zero, 0, 0}, length, true);
+  WideValue v;
+  // 10^e <= the value < 10^(e + 19): within the cut-offs, the point
+  // (0.ddd x 10^point) decides nothing.
+  if ((e <= t.zero_point || e >= t.overflow_point - 19) &&
+      beyond_cut_offs(t, negative, e + digit_words::decimal_length(w), v)) [[unlikely]]
+    return set_result(r, v, length, false);
+  if (e == 0 && (w >> F.precision) == 0) {
+    // An integer of at most `precision` bits ("3", "1024") is its own
+    // value, a normal one in every format read here (2^(precision - 1)
+    // <= 2^max_exponent).
+    static_assert(F.precision - 1 <= F.max_exponent);
+    const int shift = std::countl_zero(w) - (64 - F.precision);
+    return set_result(r, {negative, ValueClass::Finite, uint128{w << shift}, -shift}, length, true);
+  }
+  const ShortNumber n{w, static_cast<int>(e), negative};
+  bool exact;
+  if (round_exactly<F>(negative, w, n.e, v, exact)) return set_result(r, v, length, exact);
+  if (!round_product<F, true>(negative, w, n.e, false, v)) [[unlikely]]
+    return read_settled<F>(n, length, {begin, static_cast<std::size_t>(end - begin)}, r);
+  set_result(r, v, length, false);
+}
+
+// The result through a reference, not returned: a call that returns a
+// NumberParse in memory costs its caller a stack guard.
+template <const BinaryFormat& F>
+[[gnu::noinline]] void read_number(std::string_view text, NumberParse& r) {
+  constexpr bool kShort = F.precision <= 53 && F.specials == Specials::Ieee && !F.explicit_integer_bit;
+  if constexpr (kShort) {
+    if (text.size() < 8) read_short<F, false>(text.data(), text.data() + text.size(), r);
+    else read_short<F, true>(text.data(), text.data() + text.size(), r);
+  } else {
+    read_rest<F>(text, r);
+  }
+}
+
+// A copy of a descriptor read here, by its precision first, or any
+// other format.
+[[gnu::noinline]] void read_by_value(std::string_view text, const BinaryFormat& f, NumberParse& r) {
+  switch (f.precision) {
+    case 53: if (f == kDoubleFormat) return read_number<kDoubleFormat>(text, r); break;
+    case 24: if (f == kFloatFormat) return read_number<kFloatFormat>(text, r); break;
+    case 11: if (f == kBinary16Format) return read_number<kBinary16Format>(text, r); break;
+    case 8: if (f == kBFloat16Format) return read_number<kBFloat16Format>(text, r); break;
+    case 64: if (f == kExtendedFormat) return read_number<kExtendedFormat>(text, r); break;
+    case 113: if (f == kBinary128Format) return read_number<kBinary128Format>(text, r); break;
+    default: break;
+  }
+  r = parse_number_general(text, f);
 }
 
 }  // namespace
 
-template <const BinaryFormat& F>
-NumberParse parse_number_as(std::string_view text) {
-  constexpr bool kShort = F.precision <= 53 && F.specials == Specials::Ieee && !F.explicit_integer_bit;
-  if constexpr (kShort) {
-    NumberParse r;
-    if (!read_short<F>(text, r)) [[unlikely]]
-      r = parse_rest<F>(text);
-    return r;
-  } else {
-    return parse_rest<F>(text);
-  }
+NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
+  // The formats read here by address first (the callers pass these
+  // descriptors themselves), then by value.
+  NumberParse r;
+  if (&f == &kDoubleFormat) read_number<kDoubleFormat>(text, r);
+  else if (&f == &kFloatFormat) read_number<kFloatFormat>(text, r);
+  else if (&f == &kBinary16Format) read_number<kBinary16Format>(text, r);
+  else if (&f == &kBFloat16Format) read_number<kBFloat16Format>(text, r);
+  else if (&f == &kExtendedFormat) read_number<kExtendedFormat>(text, r);
+  else if (&f == &kBinary128Format) read_number<kBinary128Format>(text, r);
+  else read_by_value(text, f, r);
+  return r;
 }
-template NumberParse parse_number_as<kDoubleFormat>(std::string_view);
-template NumberParse parse_number_as<kFloatFormat>(std::string_view);
-template NumberParse parse_number_as<kBinary16Format>(std::string_view);
-template NumberParse parse_number_as<kBFloat16Format>(std::string_view);
-template NumberParse parse_number_as<kExtendedFormat>(std::string_view);
-template NumberParse parse_number_as<kBinary128Format>(std::string_view);
 
 }  // namespace quorvex
