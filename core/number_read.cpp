@@ -450,8 +450,8 @@ template <const BinaryFormat& F>
    truncated; L the next 64 bits), more than L / 2^64 unless the power is
    exact and nothing truncated.  Of U the `drop` bits below the
    significand decide: at or above half the value is above the midpoint
-   (never on it: a value there is a binary fraction, exact here only
-   through an exact power), so it rounds up; where rest + 2 (+ 2^z + 1) is
+   (never on it: f > 0 where the power is not exact), so it rounds up;
+   where rest + 2 (+ 2^z + 1) is
    at most half, down.  Otherwise (2 of every 2^drop values, drop 10 or
    11 for Double) the second product settles all but the values within
    2^-62 of a unit of a midpoint, which go to the general steps.  An exact
@@ -686,25 +686,32 @@ template <const BinaryFormat& F>
   set_result(r, v, length, false);
 }
 
-/* A text of more than 19 digits (its pieces read again): where it has
-   more than 38 significant digits and a nonzero one after the 38th, its
-   first 19 significant ones and the rest truncated (as read_as keeps them
-   for these formats), rounded in words; any other (its digits kept whole,
-   up to 38, as read_as does) is left to read_rest. */
+/* A text of more than 19 digits, its digits ending at integer_end (a
+   point there, or not) and at fraction_end, value digits x 10^e: where it
+   has more than 38 significant digits and a nonzero one after the 38th,
+   its first 19 significant ones and the rest truncated (as read_as keeps
+   them for these formats), rounded in words; any other (its digits kept
+   whole, up to 38, as read_as does) is left to read_rest. */
 template <const BinaryFormat& F>
-[[gnu::noinline]] void read_long(std::string_view text, NumberParse& r) {
+[[gnu::noinline]] void read_long(std::string_view text, NumberParse& r, const char* integer_end,
+                                 const char* fraction_end, std::int64_t e, std::size_t length) {
   static constexpr ReadingTraits t = traits_of(F);
   Pieces<> n;
+  n.negative = text.front() == '-';
+  n.integer = text.data() + (n.negative || text.front() == '+' ? 1 : 0);
+  n.integer_end = integer_end;
+  n.fraction = integer_end != fraction_end && *integer_end == '.' ? integer_end + 1 : integer_end;
+  n.fraction_end = fraction_end;
+  n.exponent = e + (fraction_end - n.fraction);
   Significant d;
-  if (!read_pieces(text, n) || !significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38))
-    return read_rest<F>(text, r);
+  if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return read_rest<F>(text, r);
   const std::int64_t point = d.point + n.exponent;
   WideValue v;
   if (!beyond_cut_offs(t, n.negative, point, v)) {
     const auto digits = static_cast<std::uint64_t>(d.take(19));
     if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, v)) return read_rest<F>(text, r);
   }
-  set_result(r, v, n.length, false);
+  set_result(r, v, length, false);
 }
 
 /* The scan: a sign, digits with an optional point, an optional exponent;
@@ -726,6 +733,7 @@ template <const BinaryFormat& F, bool kWords>
   const char* const integer = p;
   std::uint64_t w = 0;
   p = read_digits<kWords>(p, end, w);
+  const char* const integer_end = p;
   std::ptrdiff_t digits = p - integer;
   std::int64_t e = 0;
   if (p != end) {
@@ -738,6 +746,7 @@ template <const BinaryFormat& F, bool kWords>
       return rest();  // hexadecimal
     }
   }
+  const char* const fraction_end = p;
   if (digits == 0) return rest();
   if (p != end && (*p | 0x20) == 'e') {
     const char* q = p + 1;
@@ -752,8 +761,10 @@ template <const BinaryFormat& F, bool kWords>
     }
   }
   const auto length = static_cast<std::size_t>(p - begin);
-  if (digits > 19) [[unlikely]]  // w wrapped around
-    return read_long<F>({begin, static_cast<std::size_t>(end - begin)}, r);
+  if constexpr (kWords) {
+    if (digits > 19) [[unlikely]]  // w wrapped around
+      return read_long<F>({begin, static_cast<std::size_t>(end - begin)}, r, integer_end, fraction_end, e, length);
+  }
   const bool negative = *begin == '-';
   if (w == 0) return set_result(r, {negative, ValueClass::Zero, 0, 0}, length, true);
   WideValue v;
