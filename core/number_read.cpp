@@ -76,8 +76,11 @@ constexpr bool digit_at(const char* p, const char* end) {
 }
 
 /* Eight characters at a time: loaded into a word, the first lowest, they
-   are all digits when every byte's high half is 3 and adding 6 to the
-   byte leaves it there (0x30 to 0x39 and no other byte); their value is
+   are all digits when no byte has its top bit set after adding 0x46 (a
+   byte above 0x39 reaches 0x80) or after taking 0x30 (a byte below 0x30
+   wraps past it) -- a byte of 0x80 or more sets it in one of the two, and
+   a carry or borrow between bytes starts only at a byte that is no digit,
+   whose own top bit is then set already; their value is
    then built in three multiplications of lanes, pairs, fours, eight (each
    lane holding n_even x 10^k + n_odd, as the lanes below hold no more
    than 8 bits of it before the step). */
@@ -88,8 +91,7 @@ inline std::uint64_t load_eight(const char* p) {
   return word;
 }
 constexpr bool all_digits(std::uint64_t word) {
-  return ((word & 0xf0f0f0f0f0f0f0f0) | (((word + 0x0606060606060606) & 0xf0f0f0f0f0f0f0f0) >> 4)) ==
-         0x3333333333333333;
+  return (((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) == 0;
 }
 constexpr std::uint32_t eight_digit_value(std::uint64_t word) {
   word -= 0x3030303030303030;
@@ -99,15 +101,35 @@ constexpr std::uint32_t eight_digit_value(std::uint64_t word) {
 }
 static_assert(all_digits(0x3837363534333231) && !all_digits(0x383736353433322e) && !all_digits(0x3a37363534333231) &&
               eight_digit_value(0x3837363534333231) == 12345678);
+// Every byte in every lane among digits, and two bytes that are no digits
+// beside each other (a carry or borrow from one into the other).
+static_assert([] {
+  for (unsigned b = 0; b < 256; ++b)
+    for (int lane = 0; lane < 8; ++lane) {
+      const std::uint64_t word = (0x3535353535353535 & ~(std::uint64_t{0xff} << 8 * lane)) | std::uint64_t{b} << 8 * lane;
+      if (all_digits(word) != is_decimal_digit(static_cast<unsigned char>(b))) return false;
+      if (lane < 7 && all_digits((word & ~(std::uint64_t{0xff} << 8 * (lane + 1))) | std::uint64_t{0xff - b} << 8 * (lane + 1)) &&
+          !(is_decimal_digit(static_cast<unsigned char>(b)) && is_decimal_digit(static_cast<unsigned char>(0xff - b))))
+        return false;
+    }
+  return true;
+}());
 
 // The digits from p into w (w x 10 + digit each, wrapping around past 19
 // digits in 64 bits, past 38 in 128); returns where they end.
 // (kWords false: one at a time only, for texts of fewer than eight
-// characters.)
+// characters.  The words' loop stands behind a test of the first word, so
+// that its constants are loaded only where there are eight digits.)
 template <bool kWords = true, typename Word>
 inline const char* read_digits(const char* p, const char* end, Word& w) {
-  if constexpr (kWords)
-    for (; end - p >= 8 && all_digits(load_eight(p)); p += 8) w = w * 100000000 + eight_digit_value(load_eight(p));
+  if constexpr (kWords) {
+    if (end - p >= 8 && all_digits(load_eight(p))) {
+      do {
+        w = w * 100000000 + eight_digit_value(load_eight(p));
+        p += 8;
+      } while (end - p >= 8 && all_digits(load_eight(p)));
+    }
+  }
   for (; digit_at(p, end); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
   return p;
 }
@@ -505,6 +527,64 @@ inline bool round_product(bool negative, std::uint64_t digits, int e, bool trunc
   return true;
 }
 
+/* The first product's rounding in its common case, with the format's
+   constants: digits x 10^e, not truncated, 5^e not exact.  U (as in
+   round_product) is shifted to its top bit where it has 63 bits, so that
+   the bits below a normal significand are always the lowest D = 64 -
+   precision: in units of the shifted U's last bit the value is U + f with
+   0 < f < 4, so at or above half it rounds up, with rest + 4 at most half
+   down, and otherwise (or with an exact power, or a value beyond the
+   largest binade) false: round_product decides.  Below the normal range
+   the same holds at the subnormal quantum. */
+template <const BinaryFormat& F>
+inline bool round_near(bool negative, std::uint64_t digits, int e, WideValue& out) {
+  constexpr int kDrop = 64 - F.precision;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDrop - 1), kRest = 2 * kHalf - 1;
+  const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(e + kNearPow5)];
+  const int z = std::countl_zero(digits);
+  auto u = static_cast<std::uint64_t>((uint128{digits << z} * static_cast<std::uint64_t>(p.significand >> 64)) >> 64);
+  const int short_by = 1 - static_cast<int>(u >> 63);  // U has 64 bits, or 63
+  u <<= short_by;
+  const int unit = 128 + p.exponent + e - z - short_by;  // the exponent of U's last bit
+  // The significand's last bit at unit + D where the value is normal, at
+  // the subnormal quantum below that (kLeast), where more bits drop.
+  constexpr int kLeast = F.min_exponent - (F.precision - 1), kMost = F.max_exponent - (F.precision - 1);
+  static_assert(kLeast == F.subnormal_quantum());
+  int exponent = unit + kDrop;
+  if (p.exact || exponent > kMost) [[unlikely]]
+    return false;
+  bool up;
+  std::uint64_t significand;
+  if (exponent >= kLeast) [[likely]] {
+    const std::uint64_t rest = u & kRest;
+    if (rest >= kHalf) up = true;
+    else if (rest + 4 <= kHalf) up = false;
+    else return false;
+    significand = u >> kDrop;
+  } else {
+    const int drop = kLeast - unit;
+    if (drop > 64) return false;  // far below the smallest subnormal's half
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1), rest = u & (2 * half - 1);
+    if (rest >= half) up = true;
+    else if (rest + 4 <= half) up = false;
+    else return false;
+    significand = u >> (drop - 1) >> 1;
+    exponent = kLeast;
+    if (significand == 0 && !up) {
+      out = {negative, ValueClass::Zero, 0, 0};
+      return true;
+    }
+  }
+  significand += up ? 1 : 0;
+  if (significand >> F.precision != 0) {  // carried up to 2^precision
+    significand >>= 1;
+    ++exponent;
+  }
+  out = exponent <= kMost ? WideValue{negative, ValueClass::Finite, uint128{significand}, exponent}
+                          : WideValue{negative, ValueClass::Infinity, 0, 0};
+  return true;
+}
+
 /* digits x 10^e of at most 19 digits, not truncated, where that is exact
    in integers: for 0 <= e <= 27 it is (digits x 5^e) x 2^e, the product
    below 2^128 (5^27 < 2^63); for -27 <= e < 0 where 5^-e divides the
@@ -784,7 +864,7 @@ template <const BinaryFormat& F, bool kWords>
   const ShortNumber n{w, static_cast<int>(e), negative};
   bool exact;
   if (round_exactly<F>(negative, w, n.e, v, exact)) return set_result(r, v, length, exact);
-  if (!round_product<F, true>(negative, w, n.e, false, v)) [[unlikely]]
+  if (!round_near<F>(negative, w, n.e, v)) [[unlikely]]
     return read_settled<F>(n, length, {begin, static_cast<std::size_t>(end - begin)}, r);
   set_result(r, v, length, false);
 }
