@@ -812,7 +812,7 @@ template <const BinaryFormat& F, bool kWords>
   if (*p == '-' || *p == '+') ++p;
   const char* const integer = p;
   std::uint64_t w = 0;
-  p = read_digits<kWords>(p, end, w);
+  p = read_digits<false>(p, end, w);  // (integer parts are short, as a rule)
   const char* const integer_end = p;
   std::ptrdiff_t digits = p - integer;
   std::int64_t e = 0;

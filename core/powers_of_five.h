@@ -67,9 +67,10 @@ struct Pow5Approximation {
 
 // 5^-360 to 5^360 come straight from a table (the Double and Float
 // conversions and ordinary 80-bit values need no others), the rest from a
-// smaller table and one more multiplication.
+// smaller table and one more multiplication.  (Hidden: the table is in
+// the same module as its readers, which then address it directly.)
 inline constexpr int kNearPow5 = 360;
-extern const std::array<Pow5Approximation, 2 * kNearPow5 + 1> kNearPowersOfFive;
+[[gnu::visibility("hidden")]] extern const std::array<Pow5Approximation, 2 * kNearPow5 + 1> kNearPowersOfFive;
 Pow5Approximation approximate_far_pow5(int q);
 
 inline Pow5Approximation approximate_pow5(int q) {
