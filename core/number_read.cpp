@@ -602,7 +602,9 @@ inline bool round_exactly(bool negative, std::uint64_t digits, int e, WideValue&
                          : round_whole<F>(negative, n, e, exact);
     return true;
   }
-  if (e < -27) return false;
+  // (5 itself first, in constants: most fractions end in no multiple of 5.)
+  constexpr digit_words::FiveInverse<std::uint64_t> kFive = digit_words::kFiveInverses<std::uint64_t>[1];
+  if (e < -27 || digits * kFive.inverse > kFive.limit) return false;
   const digit_words::FiveInverse<std::uint64_t>& five = digit_words::kFiveInverses<std::uint64_t>[static_cast<std::size_t>(-e)];
   const std::uint64_t quotient = digits * five.inverse;
   if (quotient > five.limit) return false;
@@ -872,7 +874,7 @@ template <const BinaryFormat& F, bool kWords>
 // The result through a reference, not returned: a call that returns a
 // NumberParse in memory costs its caller a stack guard.
 template <const BinaryFormat& F>
-[[gnu::noinline]] void read_number(std::string_view text, NumberParse& r) {
+[[gnu::always_inline]] inline void read_number(std::string_view text, NumberParse& r) {
   constexpr bool kShort = F.precision <= 53 && F.specials == Specials::Ieee && !F.explicit_integer_bit;
   if constexpr (kShort) {
     if (text.size() < 8) read_short<F, false>(text.data(), text.data() + text.size(), r);
