@@ -134,6 +134,20 @@ inline const char* read_digits(const char* p, const char* end, Word& w) {
   return p;
 }
 
+// The same for an integer part, most of which have one or two digits:
+// these first, one at a time, and the words only after them.
+template <bool kWords>
+inline const char* read_integer_digits(const char* p, const char* end, std::uint64_t& w) {
+  if constexpr (kWords) {
+    if (end - p >= 2 && is_decimal_digit(static_cast<unsigned char>(p[0])) &&
+        is_decimal_digit(static_cast<unsigned char>(p[1]))) {
+      w = static_cast<unsigned>(p[0] - '0') * 10 + static_cast<unsigned>(p[1] - '0');
+      return read_digits<true>(p + 2, end, w);
+    }
+  }
+  return read_digits<false>(p, end, w);
+}
+
 // The first `count` digits of [p, end) into w (w x 10 + digit each);
 // returns where they end.
 inline const char* take_digits(const char* p, const char* end, std::ptrdiff_t count, std::uint64_t& w) {
@@ -266,6 +280,23 @@ inline bool significant(const Pieces<Word>& n, Significant& s) {
   return s.count() != 0;
 }
 
+// The significant digits of the pieces into g (sign and length aside).
+template <typename Word>
+inline void gather_significant(const Pieces<Word>& n, int kept, Gathered& g) {
+  Significant d;
+  if (!significant(n, d)) return;  // all zeros: g.digits stays 0
+  g.point = d.point + n.exponent;
+  // Up to 38 significant digits, and more that end in zeros after the
+  // 38th, are kept whole (less the zeros at their end: the same value);
+  // others as the format's traits say, the rest truncated.
+  const bool whole = d.count() <= 38 || !d.any_nonzero_from(38);
+  std::ptrdiff_t taken = whole ? std::min<std::ptrdiff_t>(d.count(), 38) : kept;
+  if (whole) taken -= d.trailing_zeros(taken);
+  g.digits = d.take(taken);
+  g.truncated = !whole;
+  g.exponent10 = g.point - taken;
+}
+
 // The pieces gathered as read_as rounds them; false where read_pieces is.
 // (Word: as wide as the format's kept digits.)
 template <typename Word>
@@ -281,18 +312,7 @@ bool gather(std::string_view text, int kept, Gathered& g) {
     g.point = n.w == 0 ? 0 : g.exponent10 + digit_words::decimal_length(n.w);
     return true;
   }
-  Significant d;
-  if (!significant(n, d)) return true;  // all zeros: g.digits stays 0
-  g.point = d.point + exponent;
-  // Up to 38 significant digits, and more that end in zeros after the
-  // 38th, are kept whole (less the zeros at their end: the same value);
-  // others as the format's traits say, the rest truncated.
-  const bool whole = d.count() <= 38 || !d.any_nonzero_from(38);
-  std::ptrdiff_t taken = whole ? std::min<std::ptrdiff_t>(d.count(), 38) : kept;
-  if (whole) taken -= d.trailing_zeros(taken);
-  g.digits = d.take(taken);
-  g.truncated = !whole;
-  g.exponent10 = g.point - taken;
+  gather_significant(n, kept, g);
   return true;
 }
 
@@ -415,9 +435,12 @@ inline WideValue round_whole(bool negative, W n, int q, bool& exact) {
   exact = rest == 0;
   significand += rest > half || (rest == half && (significand & 1) != 0) ? 1 : 0;
   int exponent = q + drop;
-  if (significand >> F.precision != 0) {  // carried up to 2^precision
-    significand >>= 1;
-    ++exponent;
+  // (A word no wider than the precision has no bits to drop.)
+  if constexpr (F.precision < 8 * sizeof(W)) {
+    if (significand >> F.precision != 0) {  // carried up to 2^precision
+      significand >>= 1;
+      ++exponent;
+    }
   }
   if (exponent + F.precision - 1 > F.max_exponent) {
     exact = false;
@@ -585,6 +608,46 @@ inline bool round_near(bool negative, std::uint64_t digits, int e, WideValue& ou
   return true;
 }
 
+/* The same for the formats of more than 53 bits from a word of digits:
+   with W = digits x 2^z normalised to 64 bits and 5^e in [P, P + 3) x
+   2^pe (P of 128 bits), W x P has 191 or 192 bits, and T, its top 128,
+   shifted to its top bit where it has 127, leaves D = 128 - precision
+   bits below a normal significand.  In units of T's last bit the value is
+   T + f with 0 < f < 8 (3 W / 2^64 and the product's low word, doubled
+   by the shift), so at or above half it rounds up, with rest + 8 at most
+   half down; otherwise, and with an exact power, or a value outside the
+   normal range or in its largest binade, false. */
+template <const BinaryFormat& F>
+inline bool round_near_wide(bool negative, std::uint64_t digits, int e, WideValue& out) {
+  constexpr int kDrop = 128 - F.precision;
+  constexpr uint128 kHalf = uint128{1} << (kDrop - 1), kRest = 2 * kHalf - 1;
+  Pow5Approximation far;
+  const Pow5Approximation& p = approximate_pow5(e, far);
+  if (p.exact) return false;
+  const int z = std::countl_zero(digits);
+  const std::uint64_t w = digits << z;
+  const uint128 low = uint128{w} * static_cast<std::uint64_t>(p.significand);
+  uint128 t = uint128{w} * static_cast<std::uint64_t>(p.significand >> 64) + (low >> 64);
+  const int short_by = 1 - static_cast<int>(t >> 127);  // T has 128 bits, or 127
+  t <<= short_by;
+  const int quantum = 64 + p.exponent + e - z - short_by + kDrop;  // of the significand's last bit
+  constexpr int kLeast = F.min_exponent - (F.precision - 1), kMost = F.max_exponent - (F.precision - 1);
+  if (quantum < kLeast || quantum >= kMost) return false;
+  const uint128 rest = t & kRest;
+  bool up;
+  if (rest >= kHalf) up = true;
+  else if (rest + 8 <= kHalf) up = false;
+  else return false;
+  uint128 significand = (t >> kDrop) + (up ? 1 : 0);
+  int exponent = quantum;
+  if (significand >> F.precision != 0) {  // carried up to 2^precision
+    significand >>= 1;
+    ++exponent;
+  }
+  out = {negative, ValueClass::Finite, significand, exponent};
+  return true;
+}
+
 /* digits x 10^e of at most 19 digits, not truncated, where that is exact
    in integers: for 0 <= e <= 27 it is (digits x 5^e) x 2^e, the product
    below 2^128 (5^27 < 2^63); for -27 <= e < 0 where 5^-e divides the
@@ -656,12 +719,12 @@ inline bool beyond_cut_offs(const ReadingTraits& t, bool negative, std::int64_t 
   return true;
 }
 
-// (Flattened: every step inlined with the format's constants folded in.)
+// The rounding of a gathered text (read_as's, and the short pass's for
+// the wider formats' texts of more than 19 digits); false where the
+// general steps must decide.
 template <const BinaryFormat& F>
-[[gnu::flatten]] bool read_as(std::string_view text, NumberParse& r) {
+[[gnu::always_inline]] inline bool round_gathered(const Gathered& g, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
-  Gathered g;
-  if (!gather<std::conditional_t<(t.kept_digits > 19), uint128, std::uint64_t>>(text, t.kept_digits, g)) return false;
   r.length = g.length;
   r.special = false;
   r.overflow = r.underflow = false;
@@ -738,6 +801,15 @@ template <const BinaryFormat& F>
   return true;
 }
 
+// (Flattened: every step inlined with the format's constants folded in.)
+template <const BinaryFormat& F>
+[[gnu::flatten]] bool read_as(std::string_view text, NumberParse& r) {
+  static constexpr ReadingTraits t = traits_of(F);
+  Gathered g;
+  if (!gather<std::conditional_t<(t.kept_digits > 19), uint128, std::uint64_t>>(text, t.kept_digits, g)) return false;
+  return round_gathered<F>(g, r);
+}
+
 // read_as, then parse_number's general steps: what the short pass
 // leaves.  (Out of line, so that the short pass keeps its own few
 // registers.)
@@ -768,8 +840,95 @@ template <const BinaryFormat& F>
   set_result(r, v, length, false);
 }
 
-/* A text of more than 19 digits, its digits ending at integer_end (a
-   point there, or not) and at fraction_end, value digits x 10^e: where it
+// Where the products of the wider formats leave the rounding open (near
+// the ends of the range, mostly): parse_number's own fast steps, and
+// behind them the text again.
+template <const BinaryFormat& F>
+[[gnu::noinline]] void read_near_ends(bool negative, uint128 digits, int e, std::size_t length, std::string_view text,
+                                      NumberParse& r) {
+  const std::optional<WideRounding> w = decimal_to_wide_fast(negative, digits, e, false, F);
+  if (!w) return read_rest<F>(text, r);
+  set_result(r, w->value, length, w->exact);
+}
+
+/* The rounding of the short pass for the formats of more than 53 bits
+   (the 80-bit format, binary128), digits of one word: an integer times
+   5^e where that fits 128 bits (e <= 27, or up to 55 where the digits
+   are few), a binary fraction (5^-e dividing the digits, -e <= 27:
+   5^28 > 2^64) in integers.  Every other such value is no binary
+   fraction, or for the 80-bit format one with an odd part of more than 64
+   bits (at least 5^28), never exact; they are rounded from the 128-bit
+   products (the bracket of the 80-bit format's step, binary128's own,
+   which tells whether an exact power's product is exact), and where these
+   leave the rounding open, from the text again by read_rest. */
+template <const BinaryFormat& F>
+[[gnu::noinline]] void read_wide(ShortNumber n, std::size_t length, const char* begin, const char* end,
+                                 NumberParse& r) {
+  WideValue v;
+  bool exact = false;
+  if (n.e >= 0) {
+    if (n.e <= 27 ||
+        (n.e <= 55 && bit_length(n.digits) + bit_length(kExactPowersOfFive[static_cast<std::size_t>(n.e)]) <= 128)) {
+      const uint128 whole = uint128{n.digits} * kExactPowersOfFive[static_cast<std::size_t>(n.e)];
+      v = round_whole<F>(n.negative, whole, n.e, exact);
+      return set_result(r, v, length, exact);
+    }
+  } else if (n.e >= -27 && round_exactly<F>(n.negative, n.digits, n.e, v, exact)) {
+    return set_result(r, v, length, exact);
+  }
+  if (round_near_wide<F>(n.negative, n.digits, n.e, v)) return set_result(r, v, length, false);
+  if constexpr (F.precision <= 64) {
+    BinaryValue b;
+    if (fast_step_detail::bracket_step(n.negative, n.digits, n.e, F, b))
+      return set_result(r, {b.negative, b.kind, b.significand, b.exponent}, length, false);
+  } else {
+    if (round_binary128(n.negative, n.digits, n.e, false, F, v, exact)) return set_result(r, v, length, exact);
+  }
+  read_near_ends<F>(n.negative, n.digits, n.e, length, {begin, static_cast<std::size_t>(end - begin)}, r);
+}
+
+// The pieces of a text of the short pass, its digits ending at
+// integer_end (a point there, or not) and at fraction_end, value digits x
+// 10^e.
+inline Pieces<> pieces_of(std::string_view text, const char* integer_end, const char* fraction_end, std::int64_t e) {
+  Pieces<> n;
+  n.negative = text.front() == '-';
+  n.integer = text.data() + (n.negative || text.front() == '+' ? 1 : 0);
+  n.integer_end = integer_end;
+  n.fraction = integer_end != fraction_end && *integer_end == '.' ? integer_end + 1 : integer_end;
+  n.fraction_end = fraction_end;
+  n.exponent = e + (fraction_end - n.fraction);
+  return n;
+}
+
+/* digits x 10^e for the formats of more than 53 bits, digits of more
+   than 64 bits and not truncated: in integers where that is exact (as
+   round_exactly_wide), else from the 128-bit products, which tell whether
+   the value is exact (an odd part of a binary fraction can be narrow even
+   where digits x 5^e is not); false where they leave it open. */
+template <const BinaryFormat& F>
+inline bool round_wide(bool negative, uint128 digits, int e, WideValue& out, bool& exact) {
+  if (e == 0) {  // an integer
+    out = round_whole<F>(negative, digits, 0, exact);
+    return true;
+  }
+  if (round_exactly_wide<F>(negative, digits, e, out, exact)) return true;
+  if constexpr (F.precision <= 64) {
+    BinaryValue b;
+    if (!fast_step_detail::bracket_step(negative, digits, e, F, b)) return false;
+    out = {b.negative, b.kind, b.significand, b.exponent};
+    // (Below the point, no binary fraction: round_exactly_wide tells.)
+    exact = e > 0 && b.kind == ValueClass::Finite && exact_value(digits, e, F);
+    return true;
+  } else {
+    return round_binary128(negative, digits, e, false, F, out, exact);
+  }
+}
+
+/* A text of more than 19 digits (of more than 38 for the wider formats),
+   its digits ending at integer_end (a point there, or not) and at
+   fraction_end, value digits x 10^e.  The wider formats' significant
+   digits are gathered as read_as gathers them.  For the others, where it
    has more than 38 significant digits and a nonzero one after the 38th,
    its first 19 significant ones and the rest truncated (as read_as keeps
    them for these formats), rounded in words; any other (its digits kept
@@ -778,22 +937,58 @@ template <const BinaryFormat& F>
 [[gnu::noinline]] void read_long(std::string_view text, NumberParse& r, const char* integer_end,
                                  const char* fraction_end, std::int64_t e, std::size_t length) {
   static constexpr ReadingTraits t = traits_of(F);
-  Pieces<> n;
-  n.negative = text.front() == '-';
-  n.integer = text.data() + (n.negative || text.front() == '+' ? 1 : 0);
-  n.integer_end = integer_end;
-  n.fraction = integer_end != fraction_end && *integer_end == '.' ? integer_end + 1 : integer_end;
-  n.fraction_end = fraction_end;
-  n.exponent = e + (fraction_end - n.fraction);
-  Significant d;
-  if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return read_rest<F>(text, r);
-  const std::int64_t point = d.point + n.exponent;
-  WideValue v;
-  if (!beyond_cut_offs(t, n.negative, point, v)) {
-    const auto digits = static_cast<std::uint64_t>(d.take(19));
-    if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, v)) return read_rest<F>(text, r);
+  const Pieces<> n = pieces_of(text, integer_end, fraction_end, e);
+  if constexpr (F.precision > 53) {
+    Gathered g;
+    g.negative = n.negative;
+    g.length = length;
+    gather_significant(n, t.kept_digits, g);
+    if (!round_gathered<F>(g, r)) read_rest<F>(text, r);
+  } else {
+    Significant d;
+    if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return read_rest<F>(text, r);
+    const std::int64_t point = d.point + n.exponent;
+    WideValue v;
+    if (!beyond_cut_offs(t, n.negative, point, v)) {
+      const auto digits = static_cast<std::uint64_t>(d.take(19));
+      if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, v)) return read_rest<F>(text, r);
+    }
+    set_result(r, v, length, false);
   }
-  set_result(r, v, length, false);
+}
+
+/* The same for the formats of more than 53 bits, w the digits' value
+   modulo 2^64 as the short pass gathered it.  Up to 38 digits are H x
+   10^19 + L, H the first of them and L the last 19: H is read again (at
+   most 19 digits), and L = w - H x 10^19 modulo 2^64 (L < 10^19 < 2^64).
+   The zeros that end them go (an exact division by 10^z: by 2^z, then
+   the inverse of 5^z), as they do from longer texts (read_long). */
+template <const BinaryFormat& F>
+[[gnu::noinline]] void read_wide_long(std::string_view text, NumberParse& r, const char* integer_end,
+                                      const char* fraction_end, std::uint64_t w, std::int64_t e, std::size_t length) {
+  static constexpr ReadingTraits t = traits_of(F);
+  const Pieces<> n = pieces_of(text, integer_end, fraction_end, e);
+  const std::ptrdiff_t count = n.digits();
+  if (count > 38) return read_long<F>(text, r, integer_end, fraction_end, e, length);
+  const std::ptrdiff_t high_digits = count - 19, in_integer = std::min(high_digits, n.integer_end - n.integer);
+  std::uint64_t high = 0;
+  take_digits(n.integer, n.integer_end, in_integer, high);
+  take_digits(n.fraction, n.fraction_end, high_digits - in_integer, high);
+  constexpr std::uint64_t k10e19 = 10000000000000000000u;
+  uint128 digits = uint128{high} * k10e19 + (w - high * k10e19);
+  const Significant all{n.integer, n.integer_end, n.fraction, n.fraction_end, 0};
+  const int zeros = static_cast<int>(all.trailing_zeros(count));
+  if (zeros == count) return set_result(r, {n.negative, ValueClass::Zero, 0, 0}, length, true);
+  if (zeros != 0) digits = (digits >> zeros) * digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(zeros)].inverse;
+  e += zeros;
+  WideValue v;
+  if (beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v)) return set_result(r, v, length, false);
+  if ((digits >> 64) == 0)
+    return read_wide<F>({static_cast<std::uint64_t>(digits), static_cast<int>(e), n.negative}, length, text.data(),
+                        text.data() + text.size(), r);
+  bool exact;
+  if (round_wide<F>(n.negative, digits, static_cast<int>(e), v, exact)) return set_result(r, v, length, exact);
+  read_near_ends<F>(n.negative, digits, static_cast<int>(e), length, text, r);
 }
 
 /* The scan: a sign, digits with an optional point, an optional exponent;
@@ -814,7 +1009,7 @@ template <const BinaryFormat& F, bool kWords>
   if (*p == '-' || *p == '+') ++p;
   const char* const integer = p;
   std::uint64_t w = 0;
-  p = read_digits<false>(p, end, w);  // (integer parts are short, as a rule)
+  p = read_integer_digits<kWords>(p, end, w);
   const char* const integer_end = p;
   std::ptrdiff_t digits = p - integer;
   std::int64_t e = 0;
@@ -844,44 +1039,47 @@ template <const BinaryFormat& F, bool kWords>
   }
   const auto length = static_cast<std::size_t>(p - begin);
   if constexpr (kWords) {
-    if (digits > 19) [[unlikely]]  // w wrapped around
-      return read_long<F>({begin, static_cast<std::size_t>(end - begin)}, r, integer_end, fraction_end, e, length);
+    if (digits > 19) [[unlikely]] {  // w wrapped around
+      const std::string_view text{begin, static_cast<std::size_t>(end - begin)};
+      if constexpr (F.precision > 53) return read_wide_long<F>(text, r, integer_end, fraction_end, w, e, length);
+      else return read_long<F>(text, r, integer_end, fraction_end, e, length);
+    }
   }
   const bool negative = *begin == '-';
   if (w == 0) return set_result(r, {negative, ValueClass::Zero, 0, 0}, length, true);
-  WideValue v;
-  // 10^e <= the value < 10^(e + 19): within the cut-offs, the point
-  // (0.ddd x 10^point) decides nothing.
-  if ((e <= t.zero_point || e >= t.overflow_point - 19) &&
-      beyond_cut_offs(t, negative, e + digit_words::decimal_length(w), v)) [[unlikely]]
-    return set_result(r, v, length, false);
-  if (e == 0 && (w >> F.precision) == 0) {
-    // An integer of at most `precision` bits ("3", "1024") is its own
-    // value, a normal one in every format read here (2^(precision - 1)
-    // <= 2^max_exponent).
+  if (e == 0 && (F.precision >= 64 || (w >> (F.precision & 63)) == 0)) {
+    // An integer of at most `precision` bits ("3", "1024"; every one of
+    // up to 19 digits for the wider formats) is its own value, a normal
+    // one in every format read here (2^(precision - 1) <= 2^max_exponent).
     static_assert(F.precision - 1 <= F.max_exponent);
     const int shift = std::countl_zero(w) - (64 - F.precision);
-    return set_result(r, {negative, ValueClass::Finite, uint128{w << shift}, -shift}, length, true);
+    const uint128 significand = F.precision <= 64 ? uint128{w << shift} : uint128{w} << shift;
+    return set_result(r, {negative, ValueClass::Finite, significand, -shift}, length, true);
   }
+  WideValue v;
+  // 10^e <= the value < 10^(e + digits): within the cut-offs, the point
+  // (0.ddd x 10^point) decides nothing.
+  if ((e <= t.zero_point || e + digits >= t.overflow_point) &&
+      beyond_cut_offs(t, negative, e + digit_words::decimal_length(w), v)) [[unlikely]]
+    return set_result(r, v, length, false);
   const ShortNumber n{w, static_cast<int>(e), negative};
-  bool exact;
-  if (round_exactly<F>(negative, w, n.e, v, exact)) return set_result(r, v, length, exact);
-  if (!round_near<F>(negative, w, n.e, v)) [[unlikely]]
-    return read_settled<F>(n, length, {begin, static_cast<std::size_t>(end - begin)}, r);
-  set_result(r, v, length, false);
+  if constexpr (F.precision > 53) {
+    read_wide<F>(n, length, begin, end, r);
+  } else {
+    bool exact;
+    if (round_exactly<F>(negative, w, n.e, v, exact)) return set_result(r, v, length, exact);
+    if (!round_near<F>(negative, w, n.e, v)) [[unlikely]]
+      return read_settled<F>(n, length, {begin, static_cast<std::size_t>(end - begin)}, r);
+    set_result(r, v, length, false);
+  }
 }
 
 // The result through a reference, not returned: a call that returns a
 // NumberParse in memory costs its caller a stack guard.
 template <const BinaryFormat& F>
 [[gnu::always_inline]] inline void read_number(std::string_view text, NumberParse& r) {
-  constexpr bool kShort = F.precision <= 53 && F.specials == Specials::Ieee && !F.explicit_integer_bit;
-  if constexpr (kShort) {
-    if (text.size() < 8) read_short<F, false>(text.data(), text.data() + text.size(), r);
-    else read_short<F, true>(text.data(), text.data() + text.size(), r);
-  } else {
-    read_rest<F>(text, r);
-  }
+  if (text.size() < 8) read_short<F, false>(text.data(), text.data() + text.size(), r);
+  else read_short<F, true>(text.data(), text.data() + text.size(), r);
 }
 
 // A copy of a descriptor read here, by its precision first, or any
@@ -902,16 +1100,19 @@ template <const BinaryFormat& F>
 }  // namespace
 
 NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
-  // The formats read here by address first (the callers pass these
-  // descriptors themselves), then by value.
+  // The formats read here by their precision, then by address (the
+  // callers pass these descriptors themselves), else by value.
   NumberParse r;
-  if (&f == &kDoubleFormat) read_number<kDoubleFormat>(text, r);
-  else if (&f == &kFloatFormat) read_number<kFloatFormat>(text, r);
-  else if (&f == &kBinary16Format) read_number<kBinary16Format>(text, r);
-  else if (&f == &kBFloat16Format) read_number<kBFloat16Format>(text, r);
-  else if (&f == &kExtendedFormat) read_number<kExtendedFormat>(text, r);
-  else if (&f == &kBinary128Format) read_number<kBinary128Format>(text, r);
-  else read_by_value(text, f, r);
+  switch (f.precision) {
+    case 53: if (&f == &kDoubleFormat) { read_number<kDoubleFormat>(text, r); return r; } break;
+    case 24: if (&f == &kFloatFormat) { read_number<kFloatFormat>(text, r); return r; } break;
+    case 113: if (&f == &kBinary128Format) { read_number<kBinary128Format>(text, r); return r; } break;
+    case 64: if (&f == &kExtendedFormat) { read_number<kExtendedFormat>(text, r); return r; } break;
+    case 11: if (&f == &kBinary16Format) { read_number<kBinary16Format>(text, r); return r; } break;
+    case 8: if (&f == &kBFloat16Format) { read_number<kBFloat16Format>(text, r); return r; } break;
+    default: break;
+  }
+  read_by_value(text, f, r);
   return r;
 }
 
