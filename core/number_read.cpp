@@ -961,8 +961,9 @@ template <const BinaryFormat& F>
    modulo 2^64 as the short pass gathered it.  Up to 38 digits are H x
    10^19 + L, H the first of them and L the last 19: H is read again (at
    most 19 digits), and L = w - H x 10^19 modulo 2^64 (L < 10^19 < 2^64).
-   The zeros that end them go (an exact division by 10^z: by 2^z, then
-   the inverse of 5^z), as they do from longer texts (read_long). */
+   The zeros that end them go, as they do from longer texts (read_long):
+   where at most 19 digits are left, those are read again into one word;
+   else an exact division by 10^z (by 2^z, then the inverse of 5^z). */
 template <const BinaryFormat& F>
 [[gnu::noinline]] void read_wide_long(std::string_view text, NumberParse& r, const char* integer_end,
                                       const char* fraction_end, std::uint64_t w, std::int64_t e, std::size_t length) {
@@ -970,18 +971,29 @@ template <const BinaryFormat& F>
   const Pieces<> n = pieces_of(text, integer_end, fraction_end, e);
   const std::ptrdiff_t count = n.digits();
   if (count > 38) return read_long<F>(text, r, integer_end, fraction_end, e, length);
-  const std::ptrdiff_t high_digits = count - 19, in_integer = std::min(high_digits, n.integer_end - n.integer);
-  std::uint64_t high = 0;
-  take_digits(n.integer, n.integer_end, in_integer, high);
-  take_digits(n.fraction, n.fraction_end, high_digits - in_integer, high);
-  constexpr std::uint64_t k10e19 = 10000000000000000000u;
-  uint128 digits = uint128{high} * k10e19 + (w - high * k10e19);
+  // The first k digits, through the point.
+  const auto first = [&n](std::ptrdiff_t k) {
+    const std::ptrdiff_t in_integer = std::min(k, n.integer_end - n.integer);
+    std::uint64_t high = 0;
+    take_digits(n.integer, n.integer_end, in_integer, high);
+    take_digits(n.fraction, n.fraction_end, k - in_integer, high);
+    return high;
+  };
   const Significant all{n.integer, n.integer_end, n.fraction, n.fraction_end, 0};
-  const int zeros = static_cast<int>(all.trailing_zeros(count));
+  const std::ptrdiff_t zeros = all.trailing_zeros(count);
   if (zeros == count) return set_result(r, {n.negative, ValueClass::Zero, 0, 0}, length, true);
-  if (zeros != 0) digits = (digits >> zeros) * digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(zeros)].inverse;
   e += zeros;
   WideValue v;
+  if (count - zeros <= 19) {  // one word, without the zeros
+    const std::uint64_t digits = first(count - zeros);
+    if (beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v))
+      return set_result(r, v, length, false);
+    return read_wide<F>({digits, static_cast<int>(e), n.negative}, length, text.data(), text.data() + text.size(), r);
+  }
+  constexpr std::uint64_t k10e19 = 10000000000000000000u;
+  const std::uint64_t high = first(count - 19);
+  uint128 digits = uint128{high} * k10e19 + (w - high * k10e19);
+  if (zeros != 0) digits = (digits >> zeros) * digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(zeros)].inverse;
   if (beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v)) return set_result(r, v, length, false);
   if ((digits >> 64) == 0)
     return read_wide<F>({static_cast<std::uint64_t>(digits), static_cast<int>(e), n.negative}, length, text.data(),
