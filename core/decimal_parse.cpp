@@ -227,10 +227,17 @@ static_assert(underflow_magnitude(kExtendedFormat) + 1 - 21 >= kMinPow5 &&
   if (magnitude >= overflow_magnitude(f)) return {n.negative, ValueClass::Infinity, 0, 0};
   if (magnitude <= underflow_magnitude(f)) return {n.negative, ValueClass::Zero, 0, 0};
 
-  // 20 or 21 kept digits: lead x 10 + tail or lead x 100 + tail.
+  // 20 or 21 kept digits: lead x 10 + tail or lead x 100 + tail; an
+  // integer of these is rounded as it is (its bits, with no product).
   uint128 digits = n.lead;
-  if (n.tail_digits != 0) [[unlikely]]
+  if (n.tail_digits != 0) [[unlikely]] {
     digits = digits * (n.tail_digits == 1 ? 10u : 100u) + n.tail;
+    if (n.exponent10 == 0) {
+      BinaryValue v;
+      fast_step_detail::integer_step(n.negative, digits, f, v);
+      return v;
+    }
+  }
   // Every return hands over a value built in place (no copy of a local).
   return decimal_to_binary(n.negative, digits, static_cast<int>(n.exponent10), f);
 }

@@ -116,6 +116,14 @@ inline bool round_limbs(bool negative, std::uint64_t top, std::uint64_t below, b
   return true;
 }
 
+// An integer of at least 2^63 (20 or 21 digits x 10^0), rounded from its
+// own bits as the bracket would round them, with no product.
+inline void integer_step(bool negative, uint128 digits, const BinaryFormat& f, BinaryValue& out) {
+  const int a = std::countl_zero(static_cast<std::uint64_t>(digits >> 64));
+  const uint128 t = digits << a;  // in [2^127, 2^128)
+  round_limbs(negative, static_cast<std::uint64_t>(t >> 64), static_cast<std::uint64_t>(t), false, -a, true, f, out);
+}
+
 // The bracketing step, writing its result in place.
 inline bool bracket_step(bool negative, uint128 digits, int exponent10, const BinaryFormat& f,
                          BinaryValue& out) {
