@@ -1021,7 +1021,10 @@ template <const BinaryFormat& F, bool kWords>
   if (*p == '-' || *p == '+') ++p;
   const char* const integer = p;
   std::uint64_t w = 0;
-  p = read_integer_digits<kWords>(p, end, w);
+  // (The integer digits one at a time for the formats of up to 53 bits,
+  // whose integer parts are short, as a rule; the wider formats take
+  // theirs of more than two digits eight at a time.)
+  p = read_integer_digits<kWords && (F.precision > 53)>(p, end, w);
   const char* const integer_end = p;
   std::ptrdiff_t digits = p - integer;
   std::int64_t e = 0;
@@ -1059,6 +1062,12 @@ template <const BinaryFormat& F, bool kWords>
   }
   const bool negative = *begin == '-';
   if (w == 0) return set_result(r, {negative, ValueClass::Zero, 0, 0}, length, true);
+  WideValue v;
+  // 10^e <= the value < 10^(e + digits): within the cut-offs, the point
+  // (0.ddd x 10^point) decides nothing.
+  if ((e <= t.zero_point || e + digits >= t.overflow_point) &&
+      beyond_cut_offs(t, negative, e + digit_words::decimal_length(w), v)) [[unlikely]]
+    return set_result(r, v, length, false);
   if (e == 0 && (F.precision >= 64 || (w >> (F.precision & 63)) == 0)) {
     // An integer of at most `precision` bits ("3", "1024"; every one of
     // up to 19 digits for the wider formats) is its own value, a normal
@@ -1068,12 +1077,6 @@ template <const BinaryFormat& F, bool kWords>
     const uint128 significand = F.precision <= 64 ? uint128{w << shift} : uint128{w} << shift;
     return set_result(r, {negative, ValueClass::Finite, significand, -shift}, length, true);
   }
-  WideValue v;
-  // 10^e <= the value < 10^(e + digits): within the cut-offs, the point
-  // (0.ddd x 10^point) decides nothing.
-  if ((e <= t.zero_point || e + digits >= t.overflow_point) &&
-      beyond_cut_offs(t, negative, e + digit_words::decimal_length(w), v)) [[unlikely]]
-    return set_result(r, v, length, false);
   const ShortNumber n{w, static_cast<int>(e), negative};
   if constexpr (F.precision > 53) {
     read_wide<F>(n, length, begin, end, r);
@@ -1112,12 +1115,19 @@ template <const BinaryFormat& F>
 }  // namespace
 
 NumberParse parse_number(std::string_view text, const BinaryFormat& f) {
-  // The formats read here by their precision, then by address (the
-  // callers pass these descriptors themselves), else by value.
+  // The formats read here by address (the callers pass these descriptors
+  // themselves), Double and Float first, the others by their precision
+  // first; else by value.
   NumberParse r;
+  if (&f == &kDoubleFormat) {
+    read_number<kDoubleFormat>(text, r);
+    return r;
+  }
+  if (&f == &kFloatFormat) {
+    read_number<kFloatFormat>(text, r);
+    return r;
+  }
   switch (f.precision) {
-    case 53: if (&f == &kDoubleFormat) { read_number<kDoubleFormat>(text, r); return r; } break;
-    case 24: if (&f == &kFloatFormat) { read_number<kFloatFormat>(text, r); return r; } break;
     case 113: if (&f == &kBinary128Format) { read_number<kBinary128Format>(text, r); return r; } break;
     case 64: if (&f == &kExtendedFormat) { read_number<kExtendedFormat>(text, r); return r; } break;
     case 11: if (&f == &kBinary16Format) { read_number<kBinary16Format>(text, r); return r; } break;
