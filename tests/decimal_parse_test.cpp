@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "big_int.h"  // uint128
 #include "host_reference.h"
 
 namespace quorvex {
@@ -272,6 +273,36 @@ TEST(ExtendedConversion, MatchesTheHostOverRandomTexts) {
       text = buf;
     }
     expect_same(extended_conversion(text), host_extended(text), text);
+  }
+}
+
+// Integers of 20 and 21 digits, every digit kept, rounded from their own
+// bits: around 2^64, 2^65 and 10^20, ties among them (2^64 + 1 lies
+// halfway between two 80-bit values), and random ones; as the host reads
+// them.
+TEST(ExtendedConversion, IntegersOfTwentyAndTwentyOneDigitsAsTheHostReadsThem) {
+  std::vector<std::string> texts;
+  for (const uint128 base : {uint128{1} << 64, uint128{1} << 65, uint128{10000000000} * 10000000000,
+                              uint128{100000000000} * 10000000000 - 1}) {
+    for (int k = 0; k <= 10; ++k) {
+      uint128 v = base - 5 + static_cast<unsigned>(k);
+      std::string text;
+      for (; v != 0; v /= 10) text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+      texts.push_back(text);
+    }
+  }
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 2000; ++i) {
+    std::string text(1, static_cast<char>('1' + rng() % 9));
+    for (int k = 1; k < 20 + static_cast<int>(rng() % 2); ++k) text += static_cast<char>('0' + rng() % 10);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    expect_same(extended_conversion(text), host_extended(text), text);
+    expect_same(extended_conversion("-" + text), host_extended("-" + text), text);
+    if (text.size() == 20) {
+      ASSERT_EQ(double_conversion(text), bits_of(host_double(text))) << text;
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "host_reference.h"
 #include "number_parse.h"
 #include "powers_of_five.h"
+#include "reading_edges.h"
 #include "shortest_digits.h"
 #include "shortest_fast.h"
 #include "type_mode.h"
@@ -404,17 +405,6 @@ TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
   }
 }
 
-// odd x 2^exponent written out, every digit.
-std::string exact_text(uint128 odd, int exponent) {
-  BigInt x = big(odd);
-  if (exponent >= 0) x.shift_left(exponent); else x.multiply_pow5(-exponent);
-  std::string digits;
-  while (!x.is_zero()) digits.insert(digits.begin(), static_cast<char>('0' + x.divide_small(10)));
-  if (exponent >= 0) return digits;
-  while (static_cast<int>(digits.size()) <= -exponent) digits.insert(digits.begin(), '0');
-  digits.insert(digits.end() + exponent, '.');
-  return digits;
-}
 
 // parse_number's one-pass reading against its general steps alone, over
 // random texts of 1 to 110 digits (leading zeros, points, exponents,
@@ -484,12 +474,6 @@ TEST(NumberRead, WordStepsAgreeWithTheGeneralSteps) {
       }
     }
   };
-  const auto nudged = [](std::string text, int by) {  // the last digit one up or down, where it can be
-    char& last = text.back();
-    if (last == '.' || (by < 0 && last == '0') || (by > 0 && last == '9')) return text;
-    last = static_cast<char>(last + by);
-    return text;
-  };
   for (const BinaryFormat* f : {&kBinary16Format, &kBFloat16Format})
     for (int odd = 1; odd < 1 << (f->precision + 1); odd += 2)
       for (int exponent = f->subnormal_quantum() - 1; exponent + bit_length(odd) - 1 <= f->max_exponent + 1; ++exponent) {
@@ -517,6 +501,37 @@ TEST(NumberRead, WordStepsAgreeWithTheGeneralSteps) {
       check(longer, *f);
       check(longer + std::string(rng() % 80, '0') + "1e-" + std::to_string(rng() % 40), *f);
       if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+// The one-pass reading of every format it serves, at the edges where its
+// steps decide (reading_edges.h: values and midpoints at the bottoms and
+// tops of binades, subnormals, the ends of the range, integers around
+// 2^precision, binary fractions, powers of ten where the words' exact
+// reach ends, texts of 19 to 39 digits and zeros after them), against the
+// general steps' exact rounding, and for Double, Float and the 80-bit
+// format against the host's strtod, strtof and strtold.
+TEST(NumberRead, EdgesAgreeWithTheGeneralStepsAndTheHost) {
+  for (const BinaryFormat* f :
+       {&kDoubleFormat, &kFloatFormat, &kBinary16Format, &kBFloat16Format, &kExtendedFormat, &kBinary128Format}) {
+    for (const std::string& text : edge_texts(*f)) {
+      const NumberParse r = parse_number(text, *f);
+      ASSERT_EQ(r, parse_number_general(text, *f)) << text << ", precision " << f->precision;
+      const uint128 bits = pack_wide(encode_wide(r.value, *f), *f);
+      if (*f == kDoubleFormat) {
+        ASSERT_EQ(static_cast<std::uint64_t>(bits), bits_of(std::strtod(text.c_str(), nullptr))) << text;
+      } else if (*f == kFloatFormat) {
+        ASSERT_EQ(static_cast<std::uint32_t>(bits), bits_of(std::strtof(text.c_str(), nullptr))) << text;
+      }
+#ifdef QUORVEX_HOST_X87
+      if (*f == kExtendedFormat) {
+        const long double host = std::strtold(text.c_str(), nullptr);
+        uint128 host_bits = 0;
+        std::memcpy(&host_bits, &host, 10);
+        ASSERT_EQ(bits & ((uint128{1} << 80) - 1), host_bits) << text;
+      }
+#endif
     }
   }
 }

@@ -17,6 +17,8 @@
 #include "commit.h"
 #include "encoding_anatomy.h"
 #include "field_text_printer.h"
+#include "number_parse.h"
+#include "reading_edges.h"
 #include "store_hex.h"
 #include "wide_value.h"
 
@@ -193,6 +195,20 @@ TEST(Binary128, ValueCommitsAsStrtoflt128) {
     ValueStore s;
     ASSERT_FALSE(commit(s, kQuad, FieldId::Value, text).error) << text;
     ASSERT_EQ(hex128(read_wide(s, 16)), hex128(bits_of_quad(strtoflt128(text.c_str(), nullptr)))) << text;
+  }
+}
+
+// parse_number at the edges where its steps decide (reading_edges.h:
+// values and midpoints written out, cut to 19 to 39 digits and nudged,
+// integers around 2^113, binary fractions, powers of ten where the words'
+// exact reach ends, zeros after the digits), read as libquadmath reads
+// them.
+TEST(Binary128, ReadingEdgesAsStrtoflt128) {
+  for (const std::string& text : edge_texts(kBinary128Format)) {
+    const NumberParse r = parse_number(text, kBinary128Format);
+    ASSERT_EQ(hex128(pack_wide(encode_wide(r.value, kBinary128Format), kBinary128Format)),
+              hex128(bits_of_quad(strtoflt128(text.c_str(), nullptr))))
+        << text;
   }
 }
 
