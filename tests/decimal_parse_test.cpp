@@ -9,6 +9,7 @@
 
 #include "big_int.h"  // uint128
 #include "host_reference.h"
+#include "reading_edges.h"  // keep_digits
 
 namespace quorvex {
 namespace {
@@ -219,26 +220,6 @@ TEST(DoubleConversion, MatchesTheHostOverRandomTexts) {
     }
     ASSERT_EQ(double_conversion(text), bits_of(host_double(text))) << text;
   }
-}
-
-// Keeps the first `kept` significant digits of a plain decimal text: later
-// digits before the point become zeros, later ones after it are dropped.
-std::string keep_digits(const std::string& text, int kept) {
-  std::string out;
-  int significant = 0;
-  bool after_point = false, in_exponent = false;
-  for (char c : text) {
-    if (c == 'e' || c == 'E') in_exponent = true;
-    if (in_exponent || !std::isdigit(static_cast<unsigned char>(c))) {
-      after_point |= c == '.';
-      out += c;
-      continue;
-    }
-    if (significant > 0 || c != '0') ++significant;
-    if (significant <= kept) out += c;
-    else if (!after_point) out += '0';
-  }
-  return out;
 }
 
 TEST(DoubleConversion, IgnoresDigitsPastTheTwentieth) {

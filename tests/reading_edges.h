@@ -38,15 +38,16 @@ inline std::string nudged(std::string text, int by) {
   return text;
 }
 
-// The text with its significant digits cut to `kept` (the rest of the
-// integer part zeros, the rest of the fraction dropped).
-inline std::string cut(const std::string& text, int kept) {
+// Keeps the first `kept` significant digits of a plain decimal text: later
+// digits before the point become zeros, later ones after it are dropped.
+inline std::string keep_digits(const std::string& text, int kept) {
   std::string out;
   int significant = 0;
-  bool after_point = false;
+  bool after_point = false, in_exponent = false;
   for (const char c : text) {
-    if (c == '.') {
-      after_point = true;
+    if (c == 'e' || c == 'E') in_exponent = true;
+    if (in_exponent || c < '0' || c > '9') {
+      after_point |= c == '.';
       out += c;
       continue;
     }
@@ -80,7 +81,7 @@ inline std::vector<std::string> edge_texts(const BinaryFormat& f) {
     // The value and the midpoints on both sides of it.
     for (const std::string& s : {exact_text(m, q), exact_text(2 * m + 1, q - 1), exact_text(2 * m - 1, q - 1)}) {
       add(s);
-      for (const int kept : {17, 19, 20, 21, 36, 38, 39}) add(cut(s, kept));
+      for (const int kept : {17, 19, 20, 21, 36, 38, 39}) add(keep_digits(s, kept));
     }
   }
   // Binary fractions 2^-k written out (19 digits at 2^-27, 20 at 2^-28),
