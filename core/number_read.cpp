@@ -496,11 +496,11 @@ template <const BinaryFormat& F>
    exact and nothing truncated.  Of U the `drop` bits below the
    significand decide: at or above half the value is above the midpoint
    (never on it: f > 0 where the power is not exact), so it rounds up;
-   where rest + 2 (+ 2^z + 1) is
-   at most half, down.  Otherwise (2 of every 2^drop values, drop 10 or
-   11 for Double) the second product settles all but the values within
-   2^-62 of a unit of a midpoint, which go to the general steps.  An exact
-   power and no truncation give the product exactly, rounded as it is.
+   where rest + 2 (+ 2^z + 1) is at most half, down.  Otherwise (2 of
+   every 2^drop values, drop 10 or 11 for Double) the second product
+   settles all but the values within 2^-62 of a unit of a midpoint, which
+   go to the general steps.  An exact power and no truncation give the
+   product exactly, rounded as it is.
    (A carry that the bounds leave out of U moves the value to the next
    binade or to the normal range, where the rounding up of U's all-ones
    rest gives the same significand.) */
@@ -518,8 +518,7 @@ inline WideValue rounded_product(bool negative, std::uint64_t u, int drop, int u
   return {negative, ValueClass::Finite, uint128{significand}, exponent};
 }
 
-// The first product alone, where it decides (`first_only`), else both.
-template <const BinaryFormat& F, bool first_only = false>
+template <const BinaryFormat& F>
 inline bool round_product(bool negative, std::uint64_t digits, int e, bool truncated, WideValue& out) {
   const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(e + kNearPow5)];
   const int z = std::countl_zero(digits);
@@ -539,7 +538,6 @@ inline bool round_product(bool negative, std::uint64_t digits, int e, bool trunc
   } else if (!exact_power && rest + slack <= half) {
     up = false;
   } else {
-    if constexpr (first_only) return false;
     const Settled settled = settle_product<F>(w, p, top, z, unit, truncated);
     if (!settled.decided) return false;
     u = settled.top;
@@ -818,12 +816,13 @@ template <const BinaryFormat& F>
   if (!read_as<F>(text, r)) r = parse_number_general(text, F);
 }
 
-/* The short pass of the IEEE formats of up to 53 bits, in three pieces,
-   so that the common case runs in a few registers with no call but the
-   last: read_short scans the text and rounds it in integers or from one
-   product, read_settled takes the rare values that need the second
-   product, read_long the texts of more than 19 digits.  Each writes into r, which holds the default
-   NumberParse, or hands the text to read_rest. */
+/* The short pass, in pieces, so that the common case runs in a few
+   registers with no call but the last: read_short scans the text and
+   rounds it in integers or from one product (the formats of up to 53
+   bits), read_wide rounds those of the wider formats, read_settled takes
+   the rare values that need the second product, read_long and
+   read_wide_long the texts of more than 19 digits.  Each writes into r,
+   which holds the default NumberParse, or hands the text to read_rest. */
 
 // A text of up to 19 digits: digits x 10^e.  (16 bytes: two registers.)
 struct ShortNumber {

@@ -19,7 +19,10 @@
 //                       1), 2 bytes of decimal point over the range it
 //                       hands over for that format (the value is 0.d1d2...
 //                       x 10^point), a byte: bit 0 the sign, bit 1 digits
-//                       beyond the 38 (with 38 digits only); the text
+//                       beyond the 38 (with 38 digits only), bits 2 to 4
+//                       where a point goes among the digits (that many
+//                       digits from the last, 0: none), bits 5 to 7 how
+//                       many zeros follow the digits (times 6); the text
 //                       of the same number through parse_number's
 //                       one-pass reading and its general steps
 //   selector % 4 == 3   shortest digits: a format byte (% 25, kFormats
@@ -130,13 +133,17 @@ void print_wide(const char* name, const WideValue& v, bool exact) {
 }
 
 // parse_number's one-pass reading against its general steps, on the
-// text of the same number: the digits (a 7 after them for more digits
-// than 38) and the exponent.
-void check_reading(bool negative, uint128 digits, int exponent10, bool truncated, const BinaryFormat& f) {
-  char text[64];
+// text of the same number: the digits (a point `point_at` digits from the
+// last of them, zeros after them, a 7 after those for more digits than
+// 38) and the exponent.
+void check_reading(bool negative, uint128 digits, int exponent10, bool truncated, int point_at, int zeros,
+                   const BinaryFormat& f) {
+  char text[128];
   char* at = text + sizeof text;
   *--at = '\0';
-  for (int e = exponent10 - (truncated ? 1 : 0), magnitude = e < 0 ? -e : e;; magnitude /= 10) {
+  // (The zeros and the 7 stand after the point where there is one.)
+  const int tail = zeros + (truncated ? 1 : 0);
+  for (int e = exponent10 - tail + (point_at > 0 ? point_at + tail : 0), magnitude = e < 0 ? -e : e;; magnitude /= 10) {
     *--at = static_cast<char>('0' + magnitude % 10);
     if (magnitude < 10) {
       if (e < 0) *--at = '-';
@@ -145,7 +152,13 @@ void check_reading(bool negative, uint128 digits, int exponent10, bool truncated
   }
   *--at = 'e';
   if (truncated) *--at = '7';
-  for (uint128 t = digits; t != 0; t /= 10) *--at = static_cast<char>('0' + static_cast<int>(t % 10));
+  for (int z = 0; z < zeros; ++z) *--at = '0';
+  int written = 0;  // digits, then those before the point ("0.00123")
+  for (uint128 t = digits; t != 0 || written < point_at + (point_at > 0 ? 1 : 0); t /= 10) {
+    if (written == point_at && point_at > 0) *--at = '.';
+    *--at = static_cast<char>('0' + static_cast<int>(t % 10));
+    ++written;
+  }
   if (negative) *--at = '-';
   if (!(parse_number(at, f) == parse_number_general(at, f))) {
     std::fprintf(stderr, "text %s, precision %d\n", at, f.precision);
@@ -170,7 +183,8 @@ void check_wide_decimal(Bytes& in) {
   const bool negative = (flags & 1) != 0;
   const bool truncated = (flags & 2) != 0 && count == 38;
   const int exponent10 = point - count;
-  check_reading(negative, digits, exponent10, truncated, f);
+  check_reading(negative, digits, exponent10, truncated, static_cast<int>(flags >> 2 & 7),
+                6 * static_cast<int>(flags >> 5), f);
   const std::optional<WideRounding> fast = decimal_to_wide_fast(negative, digits, exponent10, truncated, f);
   if (!fast) return;
   const WideRounding exact = decimal_to_wide_exact(negative, digits, exponent10, truncated, f);
