@@ -982,10 +982,13 @@ template <const BinaryFormat& F>
   const std::ptrdiff_t zeros = all.trailing_zeros(count);
   if (zeros == count) return set_result(r, {n.negative, ValueClass::Zero, 0, 0}, length, true);
   e += zeros;
+  // 10^e <= the value < 10^(e + count - zeros): within the cut-offs, the
+  // point decides nothing.
+  const bool near_ends = e <= t.zero_point || e + (count - zeros) >= t.overflow_point;
   WideValue v;
   if (count - zeros <= 19) {  // one word, without the zeros
     const std::uint64_t digits = first(count - zeros);
-    if (beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v))
+    if (near_ends && beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v))
       return set_result(r, v, length, false);
     return read_wide<F>({digits, static_cast<int>(e), n.negative}, length, text.data(), text.data() + text.size(), r);
   }
@@ -993,7 +996,8 @@ template <const BinaryFormat& F>
   const std::uint64_t high = first(count - 19);
   uint128 digits = uint128{high} * k10e19 + (w - high * k10e19);
   if (zeros != 0) digits = (digits >> zeros) * digit_words::kFiveInverses<uint128>[static_cast<std::size_t>(zeros)].inverse;
-  if (beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v)) return set_result(r, v, length, false);
+  if (near_ends && beyond_cut_offs(t, n.negative, e + digit_words::decimal_length(digits), v))
+    return set_result(r, v, length, false);
   if ((digits >> 64) == 0)
     return read_wide<F>({static_cast<std::uint64_t>(digits), static_cast<int>(e), n.negative}, length, text.data(),
                         text.data() + text.size(), r);
