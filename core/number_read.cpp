@@ -166,55 +166,16 @@ inline bool any_nonzero(const char* p, const char* end) {
   return false;
 }
 
-// A decimal text's pieces as the one pass finds them: its integer digits
-// [integer, integer_end), its fraction digits [fraction, fraction_end)
-// (empty without a point), the exponent written after them (0 for none),
-// and every digit in one word as it came (w x 10 + digit each, wrapping
-// around past 19 digits, or past 38 where the word is 128 bits wide, for
-// the formats of more than 53 bits).
-template <typename Word = std::uint64_t>
+// A decimal text's pieces as the short pass finds them: its integer
+// digits [integer, integer_end), its fraction digits [fraction,
+// fraction_end) (empty without a point), the exponent written after them
+// (0 for none).
 struct Pieces {
   bool negative = false;
   const char *integer, *integer_end, *fraction, *fraction_end;
-  Word w = 0;
   std::int64_t exponent = 0;
-  std::size_t length = 0;  // white space, sign and number
   std::ptrdiff_t digits() const { return (integer_end - integer) + (fraction_end - fraction); }
 };
-
-// Leading white space, a sign, decimal digits with an optional point, an
-// optional exponent; false for any other shape (hexadecimal, inf, nan, no
-// digit), which parse_number's scanner reads.
-template <typename Word>
-inline bool read_pieces(std::string_view text, Pieces<Word>& n) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = number_scan::skip_space_and_sign(begin, end, n.negative);
-  n.integer = p;
-  p = read_digits(p, end, n.w);
-  n.integer_end = n.fraction = p;
-  if (p != end && *p == '.') {
-    n.fraction = ++p;
-    p = read_digits(p, end, n.w);
-  } else if (p - n.integer == 1 && n.w == 0 && p != end && (*p | 0x20) == 'x') {
-    return false;  // hexadecimal
-  }
-  n.fraction_end = p;
-  if (n.digits() == 0) return false;
-  if (p != end && (*p | 0x20) == 'e') {
-    const char* q = p + 1;
-    const bool minus = q != end && *q == '-';
-    if (q != end && (*q == '+' || *q == '-')) ++q;
-    if (digit_at(q, end)) {
-      for (; digit_at(q, end); ++q)
-        if (n.exponent < number_scan::kExponentClamp) n.exponent = n.exponent * 10 + (*q - '0');
-      if (minus) n.exponent = -n.exponent;
-      p = q;
-    }
-  }
-  n.length = static_cast<std::size_t>(p - begin);
-  return true;
-}
 
 // How many '0's end [p, end), eight at a time from the end: in a word of
 // eight that are not all '0', the last one that is not is the highest
@@ -267,8 +228,7 @@ struct Significant {
 };
 
 // The significant digits of the pieces; false where every digit is a zero.
-template <typename Word>
-inline bool significant(const Pieces<Word>& n, Significant& s) {
+inline bool significant(const Pieces& n, Significant& s) {
   const char* first = n.integer;
   while (first != n.integer_end && *first == '0') ++first;
   s = {first, n.integer_end, n.fraction, n.fraction_end, n.integer_end - first};
@@ -281,8 +241,7 @@ inline bool significant(const Pieces<Word>& n, Significant& s) {
 }
 
 // The significant digits of the pieces into g (sign and length aside).
-template <typename Word>
-inline void gather_significant(const Pieces<Word>& n, int kept, Gathered& g) {
+inline void gather_significant(const Pieces& n, int kept, Gathered& g) {
   Significant d;
   if (!significant(n, d)) return;  // all zeros: g.digits stays 0
   g.point = d.point + n.exponent;
@@ -295,25 +254,6 @@ inline void gather_significant(const Pieces<Word>& n, int kept, Gathered& g) {
   g.digits = d.take(taken);
   g.truncated = !whole;
   g.exponent10 = g.point - taken;
-}
-
-// The pieces gathered as read_as rounds them; false where read_pieces is.
-// (Word: as wide as the format's kept digits.)
-template <typename Word>
-bool gather(std::string_view text, int kept, Gathered& g) {
-  Pieces<Word> n;
-  if (!read_pieces(text, n)) return false;
-  g.negative = n.negative;
-  g.length = n.length;
-  const std::int64_t exponent = n.exponent;
-  if (n.digits() <= (sizeof(Word) == 8 ? 19 : 38)) {  // the common case: w holds every digit
-    g.digits = n.w;
-    g.exponent10 = exponent - (n.fraction_end - n.fraction);
-    g.point = n.w == 0 ? 0 : g.exponent10 + digit_words::decimal_length(n.w);
-    return true;
-  }
-  gather_significant(n, kept, g);
-  return true;
 }
 
 constexpr int trailing_zero_bits(uint128 x) {
@@ -717,9 +657,8 @@ inline bool beyond_cut_offs(const ReadingTraits& t, bool negative, std::int64_t 
   return true;
 }
 
-// The rounding of a gathered text (read_as's, and the short pass's for
-// the wider formats' texts of more than 19 digits); false where the
-// general steps must decide.
+// The rounding of a gathered text (the short pass's texts of more than 19
+// digits); false where the general steps must decide.
 template <const BinaryFormat& F>
 [[gnu::always_inline]] inline bool round_gathered(const Gathered& g, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
@@ -799,21 +738,10 @@ template <const BinaryFormat& F>
   return true;
 }
 
-// (Flattened: every step inlined with the format's constants folded in.)
-template <const BinaryFormat& F>
-[[gnu::flatten]] bool read_as(std::string_view text, NumberParse& r) {
-  static constexpr ReadingTraits t = traits_of(F);
-  Gathered g;
-  if (!gather<std::conditional_t<(t.kept_digits > 19), uint128, std::uint64_t>>(text, t.kept_digits, g)) return false;
-  return round_gathered<F>(g, r);
-}
-
-// read_as, then parse_number's general steps: what the short pass
-// leaves.  (Out of line, so that the short pass keeps its own few
-// registers.)
-template <const BinaryFormat& F>
-[[gnu::noinline]] void read_rest(std::string_view text, NumberParse& r) {
-  if (!read_as<F>(text, r)) r = parse_number_general(text, F);
+// parse_number's general steps: what the short pass leaves.  (Out of
+// line, so that the short pass keeps its own few registers.)
+[[gnu::noinline]] void read_general(std::string_view text, const BinaryFormat& f, NumberParse& r) {
+  r = parse_number_general(text, f);
 }
 
 /* The short pass, in pieces, so that the common case runs in a few
@@ -822,7 +750,8 @@ template <const BinaryFormat& F>
    bits), read_wide rounds those of the wider formats, read_settled takes
    the rare values that need the second product, read_long and
    read_wide_long the texts of more than 19 digits.  Each writes into r,
-   which holds the default NumberParse, or hands the text to read_rest. */
+   which holds the default NumberParse, or hands the text to the general
+   steps (read_general). */
 
 // A text of up to 19 digits: digits x 10^e.  (16 bytes: two registers.)
 struct ShortNumber {
@@ -835,7 +764,7 @@ struct ShortNumber {
 template <const BinaryFormat& F>
 [[gnu::noinline]] void read_settled(ShortNumber n, std::size_t length, std::string_view text, NumberParse& r) {
   WideValue v;
-  if (!round_product<F>(n.negative, n.digits, n.e, false, v)) return read_rest<F>(text, r);
+  if (!round_product<F>(n.negative, n.digits, n.e, false, v)) return read_general(text, F, r);
   set_result(r, v, length, false);
 }
 
@@ -846,7 +775,7 @@ template <const BinaryFormat& F>
 [[gnu::noinline]] void read_near_ends(bool negative, uint128 digits, int e, std::size_t length, std::string_view text,
                                       NumberParse& r) {
   const std::optional<WideRounding> w = decimal_to_wide_fast(negative, digits, e, false, F);
-  if (!w) return read_rest<F>(text, r);
+  if (!w) return read_general(text, F, r);
   set_result(r, w->value, length, w->exact);
 }
 
@@ -859,7 +788,8 @@ template <const BinaryFormat& F>
    bits (at least 5^28), never exact; they are rounded from the 128-bit
    products (the bracket of the 80-bit format's step, binary128's own,
    which tells whether an exact power's product is exact), and where these
-   leave the rounding open, from the text again by read_rest. */
+   leave the rounding open, by parse_number's own fast steps and the
+   general steps behind them. */
 template <const BinaryFormat& F>
 [[gnu::noinline]] void read_wide(ShortNumber n, std::size_t length, const char* begin, const char* end,
                                  NumberParse& r) {
@@ -886,13 +816,14 @@ template <const BinaryFormat& F>
   read_near_ends<F>(n.negative, n.digits, n.e, length, {begin, static_cast<std::size_t>(end - begin)}, r);
 }
 
-// The pieces of a text of the short pass, its digits ending at
-// integer_end (a point there, or not) and at fraction_end, value digits x
-// 10^e.
-inline Pieces<> pieces_of(std::string_view text, const char* integer_end, const char* fraction_end, std::int64_t e) {
-  Pieces<> n;
-  n.negative = text.front() == '-';
-  n.integer = text.data() + (n.negative || text.front() == '+' ? 1 : 0);
+// The pieces of a text of the short pass that begins at begin: its
+// digits from integer (a sign before them, or not) to integer_end (a point
+// there, or not) and to fraction_end, value digits x 10^e.
+inline Pieces pieces_of(const char* begin, const char* integer, const char* integer_end, const char* fraction_end,
+                        std::int64_t e) {
+  Pieces n;
+  n.negative = integer != begin && integer[-1] == '-';
+  n.integer = integer;
   n.integer_end = integer_end;
   n.fraction = integer_end != fraction_end && *integer_end == '.' ? integer_end + 1 : integer_end;
   n.fraction_end = fraction_end;
@@ -924,36 +855,37 @@ inline bool round_wide(bool negative, uint128 digits, int e, WideValue& out, boo
   }
 }
 
-/* A text of more than 19 digits (of more than 38 for the wider formats),
-   its digits ending at integer_end (a point there, or not) and at
-   fraction_end, value digits x 10^e.  The wider formats' significant
-   digits are gathered as read_as gathers them.  For the others, where it
-   has more than 38 significant digits and a nonzero one after the 38th,
-   its first 19 significant ones and the rest truncated (as read_as keeps
-   them for these formats), rounded in words; any other (its digits kept
-   whole, up to 38, as read_as does) is left to read_rest. */
+/* A text of more than 19 digits (of more than 38 for the wider formats):
+   its significant digits gathered, up to 38 whole (less the zeros at
+   their end) and where there are more and a nonzero one after the 38th,
+   as many as the format needs and the rest truncated (for the formats of
+   up to 53 bits 19, straight to the products); rounded in words, else by
+   the general steps. */
 template <const BinaryFormat& F>
-[[gnu::noinline]] void read_long(std::string_view text, NumberParse& r, const char* integer_end,
+[[gnu::noinline]] void read_long(std::string_view text, NumberParse& r, const char* integer, const char* integer_end,
                                  const char* fraction_end, std::int64_t e, std::size_t length) {
   static constexpr ReadingTraits t = traits_of(F);
-  const Pieces<> n = pieces_of(text, integer_end, fraction_end, e);
-  if constexpr (F.precision > 53) {
-    Gathered g;
-    g.negative = n.negative;
-    g.length = length;
-    gather_significant(n, t.kept_digits, g);
-    if (!round_gathered<F>(g, r)) read_rest<F>(text, r);
-  } else {
+  const Pieces n = pieces_of(text.data(), integer, integer_end, fraction_end, e);
+  if constexpr (F.precision <= 53) {
+    // More than 38 significant digits and a nonzero one after the 38th:
+    // the first 19, the rest truncated, from the products.
     Significant d;
-    if (!significant(n, d) || d.count() <= 38 || !d.any_nonzero_from(38)) return read_rest<F>(text, r);
-    const std::int64_t point = d.point + n.exponent;
-    WideValue v;
-    if (!beyond_cut_offs(t, n.negative, point, v)) {
-      const auto digits = static_cast<std::uint64_t>(d.take(19));
-      if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, v)) return read_rest<F>(text, r);
+    if (significant(n, d) && d.count() > 38 && d.any_nonzero_from(38)) {
+      const std::int64_t point = d.point + n.exponent;
+      WideValue v;
+      if (!beyond_cut_offs(t, n.negative, point, v)) {
+        const auto digits = static_cast<std::uint64_t>(d.take(19));
+        if (!round_product<F>(n.negative, digits, static_cast<int>(point - 19), true, v))
+          return read_general(text, F, r);
+      }
+      return set_result(r, v, length, false);
     }
-    set_result(r, v, length, false);
   }
+  Gathered g;
+  g.negative = n.negative;
+  g.length = length;
+  gather_significant(n, t.kept_digits, g);
+  if (!round_gathered<F>(g, r)) read_general(text, F, r);
 }
 
 /* The same for the formats of more than 53 bits, w the digits' value
@@ -964,12 +896,13 @@ template <const BinaryFormat& F>
    where at most 19 digits are left, those are read again into one word;
    else an exact division by 10^z (by 2^z, then the inverse of 5^z). */
 template <const BinaryFormat& F>
-[[gnu::noinline]] void read_wide_long(std::string_view text, NumberParse& r, const char* integer_end,
-                                      const char* fraction_end, std::uint64_t w, std::int64_t e, std::size_t length) {
+[[gnu::noinline]] void read_wide_long(std::string_view text, NumberParse& r, const char* integer,
+                                      const char* integer_end, const char* fraction_end, std::uint64_t w,
+                                      std::int64_t e, std::size_t length) {
   static constexpr ReadingTraits t = traits_of(F);
-  const Pieces<> n = pieces_of(text, integer_end, fraction_end, e);
+  const Pieces n = pieces_of(text.data(), integer, integer_end, fraction_end, e);
   const std::ptrdiff_t count = n.digits();
-  if (count > 38) return read_long<F>(text, r, integer_end, fraction_end, e, length);
+  if (count > 38) return read_long<F>(text, r, integer, integer_end, fraction_end, e, length);
   // The first k digits, through the point.
   const auto first = [&n](std::ptrdiff_t k) {
     const std::ptrdiff_t in_integer = std::min(k, n.integer_end - n.integer);
@@ -1006,21 +939,39 @@ template <const BinaryFormat& F>
   read_near_ends<F>(n.negative, digits, static_cast<int>(e), length, text, r);
 }
 
-/* The scan: a sign, digits with an optional point, an optional exponent;
-   anything else (white space first, hexadecimal, inf, nan, no digit) goes
-   to read_rest.  A text that ends with its digits ("3", "0.1") meets no
-   test of what may follow them.  Integers and binary fractions of up to
-   19 digits are rounded here, in integers.  Few values stay live (the
-   length of the text is end - begin, the sign is the first character),
-   and a text of fewer than eight characters has its own copy, which
+template <const BinaryFormat& F, bool kWords>
+void read_short(const char* begin, const char* end, NumberParse& r);
+
+// A text that begins with white space: the rest of it read, and the
+// white space counted in the length of what was read (none where no
+// number was).
+template <const BinaryFormat& F, bool kWords>
+[[gnu::noinline]] void read_spaced(const char* begin, const char* end, NumberParse& r) {
+  const char* p = begin;
+  while (p != end && is_white_space(static_cast<unsigned char>(*p))) ++p;
+  if (p == end) return read_general({begin, static_cast<std::size_t>(end - begin)}, F, r);
+  read_short<F, kWords>(p, end, r);
+  if (r.length != 0) r.length += static_cast<std::size_t>(p - begin);
+}
+
+/* The scan: white space, a sign, digits with an optional point, an
+   optional exponent; anything else (hexadecimal, inf, nan, no digit) goes
+   to the general steps.  A text that ends with its digits ("3", "0.1")
+   meets no test of what may follow them.  Integers and binary fractions
+   of up to 19 digits are rounded here, in integers.  Few values stay live
+   (the length of the text is end - begin, the sign is the first
+   character), and a text of fewer than eight characters has its
+   own copy, which
    reads its digits one at a time (kWords false): neither keeps the
    constants of the eight-digit steps in registers it does not need. */
 template <const BinaryFormat& F, bool kWords>
 [[gnu::noinline]] void read_short(const char* const begin, const char* const end, NumberParse& r) {
   static constexpr ReadingTraits t = traits_of(F);
-  const auto rest = [&] { return read_rest<F>({begin, static_cast<std::size_t>(end - begin)}, r); };
+  const auto rest = [&] { return read_general({begin, static_cast<std::size_t>(end - begin)}, F, r); };
   const char* p = begin;
   if (p == end) return rest();
+  if (is_white_space(static_cast<unsigned char>(*p))) [[unlikely]]
+    return read_spaced<F, kWords>(begin, end, r);
   if (*p == '-' || *p == '+') ++p;
   const char* const integer = p;
   std::uint64_t w = 0;
@@ -1059,8 +1010,8 @@ template <const BinaryFormat& F, bool kWords>
   if constexpr (kWords) {
     if (digits > 19) [[unlikely]] {  // w wrapped around
       const std::string_view text{begin, static_cast<std::size_t>(end - begin)};
-      if constexpr (F.precision > 53) return read_wide_long<F>(text, r, integer_end, fraction_end, w, e, length);
-      else return read_long<F>(text, r, integer_end, fraction_end, e, length);
+      if constexpr (F.precision > 53) return read_wide_long<F>(text, r, integer, integer_end, fraction_end, w, e, length);
+      else return read_long<F>(text, r, integer, integer_end, fraction_end, e, length);
     }
   }
   const bool negative = *begin == '-';
