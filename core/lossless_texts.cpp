@@ -53,8 +53,9 @@ std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
   return shortest_text_by(read_encoding_of<F>(store), F, shortest_decimal_of<F>);
 }
 
-// shortest_text for every other format.
-std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
+// shortest_text for every other format (out of line, so that the four
+// formats' texts are reached with no more than the tests of the type).
+[[gnu::noinline]] std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
   if (encodes<kExtendedFormat>(mode)) return shortest_text_of_wide<kExtendedFormat>(store);
   if (encodes<kBinary128Format>(mode)) return shortest_text_of_wide<kBinary128Format>(store);
   if (mode.is_integer()) return std::nullopt;
