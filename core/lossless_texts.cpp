@@ -35,11 +35,10 @@ namespace {
 template <typename Shortest>
 [[gnu::always_inline]] inline std::optional<FieldText> shortest_text_by(uint128 bits, const BinaryFormat& f,
                                                                         Shortest shortest) {
-  std::optional<FieldText> out;  // one object for every return, built in the caller's place
   const WideFields fields = unpack_wide(bits, f);
   const WideValue v = decode_wide(fields, f);
-  if (!lossless(fields, v, f, true)) return out;
-  out.emplace();
+  if (!lossless(fields, v, f, true)) return std::nullopt;
+  std::optional<FieldText> out(std::in_place);  // made in the caller's place, its characters unset
   if (v.kind == ValueClass::Zero)
     append_zero_repr(*out, v.negative);
   else
@@ -47,16 +46,51 @@ template <typename Shortest>
   return out;
 }
 
-// The 80-bit format and binary128 decoded with their constants.
+// The formats whose texts are compiled for their constants: the encoding
+// read in words, the digits by their own steps.
 template <const BinaryFormat& F>
 std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
   return shortest_text_by(read_encoding_of<F>(store), F, shortest_decimal_of<F>);
 }
 
-// shortest_text for every other format.
-std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
-  if (encodes<kExtendedFormat>(mode)) return shortest_text_of_wide<kExtendedFormat>(store);
-  if (encodes<kBinary128Format>(mode)) return shortest_text_of_wide<kBinary128Format>(store);
+// hex_float_text of format f from its encoding's bits.
+[[gnu::always_inline]] inline std::optional<FieldText> hex_float_text_by(uint128 bits, const BinaryFormat& f) {
+  const WideFields fields = unpack_wide(bits, f);
+  const WideValue v = decode_wide(fields, f);
+  if (!lossless(fields, v, f, false)) return std::nullopt;
+  std::optional<FieldText> out(std::in_place);
+  append_hex_float(*out, v, f);
+  return out;
+}
+
+struct CompiledTexts {
+  const BinaryFormat& format;
+  std::optional<FieldText> (*shortest)(const ValueStore&);
+};
+template <const BinaryFormat& F>
+constexpr CompiledTexts compiled_texts() {
+  return {F, shortest_text_of_wide<F>};
+}
+// (Double, Float, binary16 and bfloat16 take shortest_fast's steps before these.)
+constexpr CompiledTexts kCompiledTexts[] = {
+    compiled_texts<kExtendedFormat>(), compiled_texts<kBinary128Format>(), compiled_texts<kIbm32Format>(),
+    compiled_texts<kIbm64Format>(),    compiled_texts<kVaxFFormat>(),      compiled_texts<kVaxDFormat>(),
+    compiled_texts<kVaxGFormat>(),
+};
+
+// The row of the mode's format, if it is one of them.
+inline const CompiledTexts* compiled_row(const TypeMode& mode) {
+  if (mode.is_integer()) return nullptr;
+  const BinaryFormat& f = *mode.format;
+  for (const CompiledTexts& row : kCompiledTexts)  // (the precision first: most rows differ in it)
+    if (row.format.precision == f.precision && row.format == f && mode.bytes == f.bytes()) return &row;
+  return nullptr;
+}
+
+// shortest_text for every other format (out of line, so that the four
+// formats' texts are reached with no more than the tests of the type).
+[[gnu::noinline]] std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
+  if (const CompiledTexts* row = compiled_row(mode)) return row->shortest(store);
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
   return shortest_text_by(read_encoding(store, f), f, [&f](uint128 significand, int exponent) {
@@ -75,12 +109,7 @@ std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
-  const WideFields fields = unpack_wide(read_encoding(store, f), f);
-  const WideValue v = decode_wide(fields, f);
-  if (!lossless(fields, v, f, false)) return std::nullopt;
-  FieldText out;
-  append_hex_float(out, v, f);
-  return out;
+  return hex_float_text_by(read_encoding(store, f), f);
 }
 
 }  // namespace quorvex

@@ -500,30 +500,12 @@ inline Wide256 minus(const Wide256& a, const Wide256& b) {
   return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
 }
 
-// The steps above, the digits chosen in words of W bits (64 where they
-// fit).  False where the general steps must decide.
+// The digits from the three points settled at the scale 10^k (mid the
+// floor of 2 v 10^-k), chosen in words of W bits (64 where they fit).
+// False where the general steps must decide.
 template <typename W>
-[[gnu::always_inline]] inline bool scaled_digits(const Interval& in, ShortestDecimal& out) {
-  int k;
-  if (!width_scale(in, k)) return false;
-  const int q = -k;
-  if (q < kMinPow5 || q > kMaxPow5) return false;
-  Pow5Approximation far;
-  const Pow5Approximation& p = approximate_pow5(q, far);
-  const int h = kPoint + p.exponent + in.e2 + q;
-  // (x 2^h below 2^126, so that z and the bounds fit 256 bits)
-  if (h < 0 || bit_length(in.v4) + h > 126) return false;
-  const uint128 x = in.v4 << h;
-  const Wide256 zv = multiply_full(x, p.significand);
-  const Wide256 zl = minus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.below << h)));
-  const Wide256 zh = plus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.above << h)));
-  Settled lo, mid, hi;
-  const int up = in.e2 - k;
-  if (!settle<0>(zl, x - (in.below << h), p.exact, lo) && !(q < 0 && settle_divisible(in.v4 - in.below, k, up, lo)))
-    return false;
-  if (!settle<0>(zh, x + (in.above << h), p.exact, hi) && !(q < 0 && settle_divisible(in.v4 + in.above, k, up, hi)))
-    return false;
-  if (!settle<1>(zv, x, p.exact, mid) && !(q < 0 && settle_divisible(in.v4, k, up + 1, mid))) return false;
+[[gnu::always_inline]] inline bool choose_scaled(const Interval& in, int k, const Settled& lo, const Settled& mid,
+                                                 const Settled& hi, ShortestDecimal& out) {
   // The multiples t x 10^k in the interval: c_lo to c_hi; v 10^-k: s, and
   // its fraction against 1/2.
   const W c_lo = static_cast<W>(lo.floor) + (lo.exact && in.low_inclusive ? 0 : 1);
@@ -549,6 +531,93 @@ template <typename W>
   return true;
 }
 
+// The steps above, the digits chosen in words of W bits.  False where the
+// general steps must decide.
+template <typename W>
+[[gnu::always_inline]] inline bool scaled_digits(const Interval& in, ShortestDecimal& out) {
+  int k;
+  if (!width_scale(in, k)) return false;
+  const int q = -k;
+  if (q < kMinPow5 || q > kMaxPow5) return false;
+  Pow5Approximation far;
+  const Pow5Approximation& p = approximate_pow5(q, far);
+  const int h = kPoint + p.exponent + in.e2 + q;
+  // (x 2^h below 2^126, so that z and the bounds fit 256 bits)
+  if (h < 0 || bit_length(in.v4) + h > 126) return false;
+  const uint128 x = in.v4 << h;
+  const Wide256 zv = multiply_full(x, p.significand);
+  const Wide256 zl = minus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.below << h)));
+  const Wide256 zh = plus(zv, multiply_small(p.significand, static_cast<std::uint64_t>(in.above << h)));
+  Settled lo, mid, hi;
+  const int up = in.e2 - k;
+  if (!settle<0>(zl, x - (in.below << h), p.exact, lo) && !(q < 0 && settle_divisible(in.v4 - in.below, k, up, lo)))
+    return false;
+  if (!settle<0>(zh, x + (in.above << h), p.exact, hi) && !(q < 0 && settle_divisible(in.v4 + in.above, k, up, hi)))
+    return false;
+  if (!settle<1>(zv, x, p.exact, mid) && !(q < 0 && settle_divisible(in.v4, k, up + 1, mid))) return false;
+  return choose_scaled<W>(in, k, lo, mid, hi, out);
+}
+
+/* The same steps in 64-bit words, for the formats of up to 56 bits (v4
+   below 2^58, 2^57 at a binade's bottom): y's integer part at bit 130 of
+   the product (133 where the width is 17), so that the point x 2^h,
+   h = point + a + e2 + q, is whole and below 2^64: with P in [2^127,
+   2^128), x 2^h lies in (y 2^(point - 128), y 2^(point - 127)], and y in
+   [v4 / width, 10 v4 / width); 2^(point - 128) is at least the width (so
+   h >= 0), and 10 v4 2^(point - 127) / width stays below 2^64.  x 2^h P is
+   two 64 x 128-bit products' 192 bits.  A point is settled as settle does,
+   its bounds [x P, x P + 3x) sharing their integer part when the bits
+   below it are not within 4 x 2^64 of the next one (3x < 2^66). */
+struct Product192 {
+  uint128 top;         // bits 64 to 191
+  std::uint64_t low;  // bits 0 to 63
+};
+inline Product192 multiply_192(uint128 p, std::uint64_t x) {
+  const uint128 low = uint128{static_cast<std::uint64_t>(p)} * x;
+  const uint128 top = uint128{static_cast<std::uint64_t>(p >> 64)} * x + (low >> 64);
+  return {top, static_cast<std::uint64_t>(low)};
+}
+// floor(z / 2^(64 + bits)) and whether z is a multiple of it (exact
+// powers), or settled from the bounds; false where they do not settle it.
+inline bool settle_narrow(const Product192& z, int bits, bool exact_power, Settled& out) {
+  const uint128 below = z.top & ((uint128{1} << bits) - 1);
+  out.floor = z.top >> bits;
+  const bool rest = below != 0 || z.low != 0;
+  if (exact_power) {
+    out.exact = !rest;
+    return true;
+  }
+  out.exact = false;
+  return rest && below <= (uint128{1} << bits) - 5;
+}
+
+[[gnu::noinline]] bool scaled_digits_narrow(const Interval& in, ShortestDecimal& out) {
+  int k;
+  if (!width_scale(in, k)) return false;
+  const int q = -k;
+  if (q < -kNearPow5 || q > kNearPow5) return false;
+  const Pow5Approximation& p = kNearPowersOfFive[static_cast<std::size_t>(q + kNearPow5)];
+  const int point = in.below + in.above == 17 ? 133 : 130;
+  const int h = point + p.exponent + in.e2 + q;
+  const uint128 top = in.v4 + in.above;
+  if (h < 0 || h > 63 || (top >> (64 - h)) != 0) return false;
+  const auto xv = static_cast<std::uint64_t>(in.v4) << h;
+  const auto xl = static_cast<std::uint64_t>(in.v4 - in.below) << h, xh = static_cast<std::uint64_t>(top) << h;
+  Settled lo, mid, hi;
+  const int up = in.e2 - k;
+  const int bits = point - 64;
+  if (!settle_narrow(multiply_192(p.significand, xl), bits, p.exact, lo) &&
+      !(q < 0 && settle_divisible(in.v4 - in.below, k, up, lo)))
+    return false;
+  if (!settle_narrow(multiply_192(p.significand, xh), bits, p.exact, hi) &&
+      !(q < 0 && settle_divisible(top, k, up, hi)))
+    return false;
+  if (!settle_narrow(multiply_192(p.significand, xv), bits - 1, p.exact, mid) &&
+      !(q < 0 && settle_divisible(in.v4, k, up + 1, mid)))
+    return false;
+  return choose_scaled<std::uint64_t>(in, k, lo, mid, hi, out);
+}
+
 // The fast steps where the numbers fit them; only the exact step (BigInt
 // scaling, the digits chosen in 128-bit words) when `kExactOnly`, for
 // testing one against the other.  W as for scaled_digits.
@@ -557,6 +626,10 @@ template <bool kExactOnly, bool kGeneral, typename W = uint128>
                                                                   const BinaryFormat& f) {
   const Interval in = interval_of<kGeneral>(significand, exponent, f);
   ShortestDecimal d;
+  if constexpr (!kExactOnly && sizeof(W) == 8) {
+    if (scaled_digits_narrow(in, d)) [[likely]]
+      return d;
+  }
   if (!kExactOnly && scaled_digits<W>(in, d)) [[likely]]
     return d;
   const uint128 v4 = in.v4;

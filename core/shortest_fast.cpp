@@ -63,35 +63,25 @@ inline ScaleUp scale_up(int k) {
 
 /* The three points scaled and rounded to odd: floor(x g / 2^128) for
    x = cbl 2^h, cb 2^h and cbr 2^h, with its last bit set where the
-   fraction is more than the rounding up of g could account for.  Only the
-   middle point's product is taken, in full (192 bits); the others differ
-   from it by exactly (cb - cbl) 2^h g and (cbr - cb) 2^h g, g shifted,
-   which one addition and one subtraction bring in, the same bits as
-   three products.  (x p.low + x < 2^128, and cbr 2^h g < 2^187.) */
+   fraction is more than the rounding up of g could account for.  Each is
+   its own product with g = p + 1 (two 64 x 64-bit products, the lowest 64
+   bits of x g left out): the three are independent of each other, so
+   they overlap, and none waits for another's carries. */
 template <typename W>
 struct Points {
   W low, middle, high;  // vbl, vb, vbr
 };
+inline std::uint64_t round_to_odd(std::uint64_t g_high, std::uint64_t g_low, std::uint64_t x) {
+  const uint128 low = uint128{g_low} * x, high = uint128{g_high} * x;
+  const std::uint64_t middle = static_cast<std::uint64_t>(high) + static_cast<std::uint64_t>(low >> 64);
+  const std::uint64_t top = static_cast<std::uint64_t>(high >> 64) + (middle < static_cast<std::uint64_t>(high) ? 1 : 0);
+  return top | (middle > 1 ? 1 : 0);
+}
 inline Points<std::uint64_t> scaled_points(const ScaleUp& g, std::uint64_t cb, int h, bool narrow_below) {
-  const std::uint64_t x = cb << h;
-  const uint128 low = uint128{g.low} * x + x;
-  const uint128 high = uint128{g.high} * x + (low >> 64);  // x g = high 2^64 + low's last 64 bits
-  const auto bottom = static_cast<std::uint64_t>(low);
-  // g 2^e in three words, e = h + 1 (h below at a binade's bottom), 2 to 5.
   const uint128 whole = (uint128{g.high} << 64 | g.low) + 1;  // g
   const auto g_high = static_cast<std::uint64_t>(whole >> 64), g_low = static_cast<std::uint64_t>(whole);
-  const auto shifted = [&](int e) -> std::pair<uint128, std::uint64_t> {
-    return {uint128{g_high >> (64 - e)} << 64 | (g_high << e | g_low >> (64 - e)), g_low << e};
-  };
-  const auto [down_high, down_low] = shifted(narrow_below ? h : h + 1);
-  const auto [up_high, up_low] = shifted(h + 1);
-  const auto odd = [](uint128 y) {
-    return static_cast<std::uint64_t>(y >> 64) | (static_cast<std::uint64_t>(y) > 1 ? 1 : 0);
-  };
-  const uint128 below = high - down_high - (bottom < down_low ? 1 : 0);
-  const std::uint64_t above_low = bottom + up_low;
-  const uint128 above = high + up_high + (above_low < bottom ? 1 : 0);
-  return {odd(below), odd(high), odd(above)};
+  return {round_to_odd(g_high, g_low, (cb - (narrow_below ? 1 : 2)) << h), round_to_odd(g_high, g_low, cb << h),
+          round_to_odd(g_high, g_low, (cb + 2) << h)};
 }
 // The same in the Float width: floor(x g' / 2^64), x g' in 128 bits.
 inline Points<std::uint32_t> scaled_points(const ScaleUp& g, std::uint32_t cb, int h, bool narrow_below) {
@@ -215,11 +205,12 @@ template <const BinaryFormat& F>
   std::memcpy(&bits, store.bytes.data(), encoding_bits(F) / 8);
   if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
   const unsigned field = static_cast<unsigned>(bits >> stored) & F.max_field();
-  std::optional<FieldText> out;  // one object for every return, built in the caller's place
-  if (field == F.max_field()) return out;  // an infinity or a NaN
+  if (field == F.max_field()) return std::nullopt;  // an infinity or a NaN
   const bool negative = (bits >> (stored + F.exponent_bits) & 1) != 0;
   const auto fraction = static_cast<W>(bits & F.stored_mask());
-  out.emplace();
+  // Made in the caller's place, its characters unset (an empty optional
+  // made first and then filled would be cleared whole).
+  std::optional<FieldText> out(std::in_place);
   if (field == 0 && fraction == 0) {
     append_zero_repr(*out, negative);
     return out;

@@ -662,6 +662,21 @@ TEST(AllocationFailure, IsAMessageAndStatusTwo) {
   const quorvex::test::TempFile text(lines);
   const quorvex::test::TempFile values(std::string(160'000, '\x3f'));
   const quorvex::test::TempFile other(std::string(80'000, '\x3f') + std::string(80'000, '\x40'));
+  // Below the least limit at which the program starts at all, exec fails: the
+  // loader exits 127, or the kernel kills the process with SIGSEGV once it
+  // has passed the point of no return, which a few kilobytes more of code
+  // decide.  None of the program runs there, so the limits start at the
+  // least at which --version, which allocates nothing of its own, runs.
+  rlim_t floor = 1;
+  for (;; ++floor) {
+    ASSERT_LE(floor, 160u) << "--version never started under a limit";
+    Child c = start({.args = {"--version"}, .address_space = floor << 20});
+    std::string out, err;
+    const int status = finish(c, &out, &err);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
+    const bool not_started = WIFSIGNALED(status) || WEXITSTATUS(status) == 127;
+    ASSERT_TRUE(out.empty() && not_started) << floor << " MiB: --version ran and failed: " << err;
+  }
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"encode", text.path()}, {"dump", values.path()}, {"find", "--stride=8", "--range=:", values.path()},
         {"cmp", values.path(), other.path()}}) {
@@ -672,7 +687,7 @@ TEST(AllocationFailure, IsAMessageAndStatusTwo) {
     std::size_t exhausted = 0, succeeded = 0;
     // Every limit for dump and encode, every third for find and cmp.
     const rlim_t step = args[0] == "find" || args[0] == "cmp" ? 3 : 1;
-    for (rlim_t mib = 1; mib <= 160; mib += step) {
+    for (rlim_t mib = floor; mib <= 160; mib += step) {
       Child c = start({.args = args, .address_space = mib << 20});
       std::string out, err;
       const int status = finish(c, &out, &err);

@@ -21,11 +21,13 @@
 #include "field_text_printer.h"
 #include "float_texts.h"
 #include "host_reference.h"
+#include "lossless_texts.h"
 #include "number_parse.h"
 #include "powers_of_five.h"
 #include "reading_edges.h"
 #include "shortest_digits.h"
 #include "shortest_fast.h"
+#include "store_hex.h"
 #include "type_mode.h"
 #include "value_store.h"
 #include "wide_value.h"
@@ -343,14 +345,13 @@ TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
     const BinaryFormat* format;
     ShortestDecimal (*shortest)(uint128, int);
   };
+#define QUORVEX_COMPILED(F) {&F, shortest_decimal_of<F>}
   const Compiled compiled[] = {
-      {&kBinary16Format, shortest_decimal_of<kBinary16Format>}, {&kBFloat16Format, shortest_decimal_of<kBFloat16Format>},
-      {&kFloat8E5M2Format, shortest_decimal_of<kFloat8E5M2Format>},
-      {&kFloat8E4M3FnFormat, shortest_decimal_of<kFloat8E4M3FnFormat>},
-      {&kExtendedFormat, shortest_decimal_of<kExtendedFormat>}, {&kBinary128Format, shortest_decimal_of<kBinary128Format>},
-      {&kIbm32Format, shortest_decimal_of<kIbm32Format>},       {&kIbm64Format, shortest_decimal_of<kIbm64Format>},
-      {&kVaxFFormat, shortest_decimal_of<kVaxFFormat>},         {&kVaxDFormat, shortest_decimal_of<kVaxDFormat>},
-      {&kVaxGFormat, shortest_decimal_of<kVaxGFormat>}};
+      QUORVEX_COMPILED(kBinary16Format),     QUORVEX_COMPILED(kBFloat16Format), QUORVEX_COMPILED(kFloat8E5M2Format),
+      QUORVEX_COMPILED(kFloat8E4M3FnFormat), QUORVEX_COMPILED(kExtendedFormat), QUORVEX_COMPILED(kBinary128Format),
+      QUORVEX_COMPILED(kIbm32Format),        QUORVEX_COMPILED(kIbm64Format),    QUORVEX_COMPILED(kVaxFFormat),
+      QUORVEX_COMPILED(kVaxDFormat),         QUORVEX_COMPILED(kVaxGFormat)};
+#undef QUORVEX_COMPILED
   std::vector<BinaryFormat> formats;
   for (const TypeMode& mode : kAllTypeModes)
     if (mode.format && !shortest_words_serve(*mode.format)) formats.push_back(*mode.format);
@@ -370,13 +371,13 @@ TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
       const ShortestDecimal d = shortest_decimal(v.significand, v.exponent, f);
       ASSERT_EQ(digits_of(d), exact) << "precision " << f.precision << ", field " << field << ", fraction "
                                      << big(stored & wide_stored_mask(f)).to_hex();
-      if (own != nullptr) {
-        ASSERT_EQ(own->shortest(v.significand, v.exponent), d);
-      }
       FieldText expected, text("x");
       append_repr(expected, negative, exact);
       assign_repr(text, negative, d);
       ASSERT_EQ(text.view(), expected.view());
+      if (own != nullptr) {
+        ASSERT_EQ(own->shortest(v.significand, v.exponent), d);
+      }
     };
     if (f.value_bits() <= 12) {
       for (uint128 bits = 0; bits >> f.value_bits() == 0; ++bits) {
@@ -401,6 +402,52 @@ TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
       const uint128 r = (uint128{rng()} << 64 | rng()) & (all << (rng() % (f.stored_bits() + 1)));
       const auto field = static_cast<std::uint32_t>(rng() % (top + 1));
       check(field, r | (field == 0 ? 0 : integer));
+    }
+  }
+}
+
+// The lossless texts of the types whose texts are compiled for their
+// format (the encoding read in words, VAX's words swapped in a register),
+// against the value read byte by byte and the exact digits: random bytes,
+// and the encodings the intervals turn on (hex-binade and binade bottoms,
+// the least and largest values, IBM's unnormalized fractions, VAX's dirty
+// zeros and reserved operands).
+TEST(ShortestDigits, CompiledTextsAgreeWithTheExactStep) {
+  std::mt19937_64 rng(53);
+  for (const TypeMode* mode : {&TypeMode::Ibm32, &TypeMode::Ibm64, &TypeMode::VaxF, &TypeMode::VaxD, &TypeMode::VaxG,
+                               &TypeMode::Binary128}) {
+    const BinaryFormat& f = *mode->format;
+    const auto check = [&](const ValueStore& store) {
+      const WideValue v = read_value(store, f);
+      std::optional<FieldText> shortest, hex;
+      if (v.kind == ValueClass::Zero || v.kind == ValueClass::Finite) {
+        hex.emplace();
+        append_hex_float(*hex, v, f);
+        const bool below_least = f.radix_bits != 1 && v.kind == ValueClass::Finite &&
+                                 bit_length(v.significand) - 1 + v.exponent < f.min_exponent;
+        if (!below_least) {
+          shortest.emplace();
+          if (v.kind == ValueClass::Zero) append_zero_repr(*shortest, v.negative);
+          else append_repr(*shortest, v.negative, shortest_digits_exact(v.significand, v.exponent, f));
+        }
+      }
+      ASSERT_EQ(shortest_text(store, *mode), shortest) << mode->label.view() << " " << hex_of(store, *mode);
+      ASSERT_EQ(hex_float_text(store, *mode), hex) << mode->label.view() << " " << hex_of(store, *mode);
+    };
+    const uint128 all = wide_stored_mask(f);
+    const uint128 hex_one = uint128{1} << (f.precision - 4);
+    const unsigned top = f.max_field();
+    for (const unsigned field : {0u, 1u, 2u, top / 2, top - 1, top})
+      for (const uint128 fraction : {uint128{0}, uint128{1}, all, all - 1, hex_one, hex_one - 1, hex_one + 1, all >> 1})
+        for (const bool sign : {false, true}) {
+          ValueStore store{};
+          write_encoding(store, f, pack_wide({sign, field, fraction}, f));
+          check(store);
+        }
+    for (int i = 0; i < 20000; ++i) {
+      ValueStore store{};
+      for (std::uint8_t& b : store.bytes) b = static_cast<std::uint8_t>(rng());
+      check(store);
     }
   }
 }
