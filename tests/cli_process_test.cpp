@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -168,6 +169,19 @@ std::optional<int> finish_within(Child& c, Clock::duration limit, std::string* o
 void put(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
+    ASSERT_GT(n, 0);
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Input for a child that may refuse before it reads: once it has exited, the
+// write meets a closed pipe, which ends the offer (EPIPE, with SIGPIPE ignored
+// here; children start with it at its default) rather than the test.
+void offer(int fd, std::string_view text) {
+  signal(SIGPIPE, SIG_IGN);
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EPIPE) return;
     ASSERT_GT(n, 0);
     text.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -505,7 +519,7 @@ TEST(Terminal, RawBytesAreNotWrittenToIt) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"encode", "--raw"},
                                                {"encode", "-t", "uint8", "--raw"}, {"encode", "--raw", "--ieee", "-"}}) {
     Child c = start({.args = args, .pipe_input = true, .error_on_terminal = true, .output_on_terminal = true});
-    put(c.in, "27\n91\n50\n74\n");
+    offer(c.in, "27\n91\n50\n74\n");
     std::string terminal;
     const std::optional<int> status = finish_within(c, 10s, nullptr, &terminal);
     ASSERT_TRUE(status.has_value());
