@@ -242,11 +242,9 @@ void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& s
   append_line_tail(out, store, mode, format, exact);
 }
 
-namespace {
-
 // The line tails of a 1-byte type, each made the first time its byte
-// comes: 256 encodings at most, so a file of them costs a copy a value.
-class ByteLineTails {
+// comes.
+class DumpLines::ByteTails {
  public:
   void append(TextBuffer& out, std::uint8_t byte, const TypeMode& mode, const DumpFormat& format,
               ExactDecimalBuffer& exact) {
@@ -263,6 +261,26 @@ class ByteLineTails {
   std::array<std::string, 256> tails_;
 };
 
+DumpLines::DumpLines(const TypeMode& mode, const DumpFormat& format)
+    : mode_(&mode),
+      format_(format),
+      exact_(std::make_unique<ExactDecimalBuffer>()),
+      byte_tails_(mode.bytes == 1 ? std::make_unique<ByteTails>() : nullptr) {}
+DumpLines::~DumpLines() = default;
+DumpLines::DumpLines(DumpLines&&) noexcept = default;
+DumpLines& DumpLines::operator=(DumpLines&&) noexcept = default;
+
+void DumpLines::append(TextBuffer& out, std::uint64_t offset, const ValueStore& store) {
+  if (byte_tails_) {
+    append_line_head(out, offset, format_);
+    byte_tails_->append(out, store.bytes[0], *mode_, format_, *exact_);
+    return;
+  }
+  append_dump_line(out, offset, store, *mode_, format_, *exact_);
+}
+
+namespace {
+
 // One job: consecutive values as the reader cut them, and their lines.
 struct DumpSlot {
   DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
@@ -270,8 +288,7 @@ struct DumpSlot {
         capacity(capacity),
         values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
         lines(capacity * max_line * (r.packed ? 2 : 1)),
-        exact(std::make_unique<ExactDecimalBuffer>()),
-        byte_tails(r.stream.mode.bytes == 1 ? std::make_unique<ByteLineTails>() : nullptr) {}
+        writer(r.stream.mode, r.stream.format) {}
 
   const DumpRequest* request;
   std::size_t capacity;  // values a job holds
@@ -279,18 +296,9 @@ struct DumpSlot {
   std::size_t count = 0;
   std::unique_ptr<std::uint8_t[]> values;
   TextBuffer lines;
-  std::unique_ptr<ExactDecimalBuffer> exact;
-  std::unique_ptr<ByteLineTails> byte_tails;  // for a 1-byte type
+  DumpLines writer;
 
-  void line(std::uint64_t offset, const ValueStore& store) {
-    const StreamRequest& s = request->stream;
-    if (byte_tails) {
-      append_line_head(lines, offset, s.format);
-      byte_tails->append(lines, store.bytes[0], s.mode, s.format, *exact);
-      return;
-    }
-    append_dump_line(lines, offset, store, s.mode, s.format, *exact);
-  }
+  void line(std::uint64_t offset, const ValueStore& store) { writer.append(lines, offset, store); }
 
   void work() {
     const DumpRequest& r = *request;

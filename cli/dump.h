@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "cli_environment.h"
 #include "encoding_anatomy.h"
@@ -62,5 +63,27 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format);
 // is scratch room for the exact decimal text.
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact);
+
+// The lines of one dump, as its jobs write them: append_dump_line's, but
+// for a 1-byte type each encoding's line after its offset is made the
+// first time the encoding comes and copied after (256 of them at most, so
+// that a file of such values costs a copy a line).
+class DumpLines {
+ public:
+  DumpLines(const TypeMode& mode, const DumpFormat& format);
+  ~DumpLines();
+  DumpLines(DumpLines&&) noexcept;
+  DumpLines& operator=(DumpLines&&) noexcept;
+
+  // Appends the line of the value in `store` at `offset`.
+  void append(TextBuffer& out, std::uint64_t offset, const ValueStore& store);
+
+ private:
+  class ByteTails;
+  const TypeMode* mode_;
+  DumpFormat format_;
+  std::unique_ptr<ExactDecimalBuffer> exact_;
+  std::unique_ptr<ByteTails> byte_tails_;  // for a 1-byte type
+};
 
 }  // namespace quorvex
