@@ -1,8 +1,11 @@
 #include "lossless_texts.h"
 
+#include "digit_words.h"  // strip_trailing_zeros
 #include "float_texts.h"
+#include "repr_layout.h"
 #include "shortest_digits.h"
 #include "shortest_fast.h"
+#include "shortest_interval.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -31,35 +34,66 @@ namespace {
 }
 
 // shortest_text of format f from its encoding's bits, the digits from
-// `shortest`.
+// `shortest`.  (One optional, returned from every path, so that it is made
+// in the caller's place: a text written byte by byte and then copied
+// whole would wait for its stores.)
 template <typename Shortest>
 [[gnu::always_inline]] inline std::optional<FieldText> shortest_text_by(uint128 bits, const BinaryFormat& f,
                                                                         Shortest shortest) {
+  std::optional<FieldText> out(std::in_place);  // its characters unset
   const WideFields fields = unpack_wide(bits, f);
   const WideValue v = decode_wide(fields, f);
-  if (!lossless(fields, v, f, true)) return std::nullopt;
-  std::optional<FieldText> out(std::in_place);  // made in the caller's place, its characters unset
-  if (v.kind == ValueClass::Zero)
+  if (!lossless(fields, v, f, true))
+    out.reset();
+  else if (v.kind == ValueClass::Zero)
     append_zero_repr(*out, v.negative);
   else
-    assign_repr(*out, v.negative, shortest(v.significand, v.exponent));
+    shortest(*out, v);
   return out;
+}
+
+// The text of a finite nonzero value of a format of up to 56 bits compiled
+// for: its digits from the steps in 64-bit words and written as Double's
+// are, where those settle them (the general steps otherwise).
+template <const BinaryFormat& F>
+[[gnu::always_inline]] inline void assign_shortest_words(FieldText& out, const WideValue& v) {
+  using namespace shortest_interval;
+  const Interval in = interval_of<!binary_with_subnormals(F)>(v.significand, v.exponent, F);
+  WordDecimal d;
+  if (!interval_digits_words(in, d)) [[unlikely]] {
+    assign_repr(out, v.negative, shortest_decimal_of<F>(v.significand, v.exponent));
+    return;
+  }
+  constexpr std::uint64_t k10e17 = 100000000000000000;
+  if (d.digits >= k10e17) {  // 18 digits (56-bit significands): the layout of any length
+    digit_words::strip_trailing_zeros(d.digits, d.exponent);
+    assign_repr(out, v.negative, {d.digits, d.exponent});
+    return;
+  }
+  out.assign_in_place([&](char* at) { return repr_layout::write_repr<17>(at, v.negative, d.digits, d.exponent); });
 }
 
 // The formats whose texts are compiled for their constants: the encoding
 // read in words, the digits by their own steps.
 template <const BinaryFormat& F>
-std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
-  return shortest_text_by(read_encoding_of<F>(store), F, shortest_decimal_of<F>);
+[[gnu::flatten]] std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
+  return shortest_text_by(read_encoding_of<F>(store), F, [](FieldText& out, const WideValue& v) {
+    if constexpr (F.precision <= 56)
+      assign_shortest_words<F>(out, v);
+    else
+      assign_repr(out, v.negative, shortest_decimal_of<F>(v.significand, v.exponent));
+  });
 }
 
 // hex_float_text of format f from its encoding's bits.
 [[gnu::always_inline]] inline std::optional<FieldText> hex_float_text_by(uint128 bits, const BinaryFormat& f) {
+  std::optional<FieldText> out(std::in_place);
   const WideFields fields = unpack_wide(bits, f);
   const WideValue v = decode_wide(fields, f);
-  if (!lossless(fields, v, f, false)) return std::nullopt;
-  std::optional<FieldText> out(std::in_place);
-  append_hex_float(*out, v, f);
+  if (lossless(fields, v, f, false))
+    append_hex_float(*out, v, f);
+  else
+    out.reset();
   return out;
 }
 
@@ -93,8 +127,8 @@ inline const CompiledTexts* compiled_row(const TypeMode& mode) {
   if (const CompiledTexts* row = compiled_row(mode)) return row->shortest(store);
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
-  return shortest_text_by(read_encoding(store, f), f, [&f](uint128 significand, int exponent) {
-    return shortest_decimal(significand, exponent, f);
+  return shortest_text_by(read_encoding(store, f), f, [&f](FieldText& out, const WideValue& v) {
+    assign_repr(out, v.negative, shortest_decimal(v.significand, v.exponent, f));
   });
 }
 

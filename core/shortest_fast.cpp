@@ -197,29 +197,34 @@ bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat
 }
 
 // The shortest text of one format's encoding, decoded from its bits.
+// (One optional, returned from every path, so that it is made in the
+// caller's place with its characters unset: an empty optional made first
+// and then filled would be cleared whole, and a text written byte by byte
+// and then copied would wait for its stores.)
 template <const BinaryFormat& F>
 [[gnu::flatten]] std::optional<FieldText> shortest_text_of(const ValueStore& store) {
   using W = WordOf<F>;
   constexpr int stored = F.stored_bits();
+  std::optional<FieldText> out(std::in_place);
   std::uint64_t bits = 0;  // the encoding in one load
   std::memcpy(&bits, store.bytes.data(), encoding_bits(F) / 8);
   if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
   const unsigned field = static_cast<unsigned>(bits >> stored) & F.max_field();
-  if (field == F.max_field()) return std::nullopt;  // an infinity or a NaN
   const bool negative = (bits >> (stored + F.exponent_bits) & 1) != 0;
   const auto fraction = static_cast<W>(bits & F.stored_mask());
-  // Made in the caller's place, its characters unset (an empty optional
-  // made first and then filled would be cleared whole).
-  std::optional<FieldText> out(std::in_place);
-  if (field == 0 && fraction == 0) {
+  if (field == F.max_field()) [[unlikely]] {  // an infinity or a NaN
+    out.reset();
+  } else if (field == 0 && fraction == 0) [[unlikely]] {
     append_zero_repr(*out, negative);
-    return out;
+  } else {
+    // The canonical significand and exponent: a subnormal's at the quantum.
+    const W c = field == 0 ? fraction : static_cast<W>(fraction | W{1} << stored);
+    const int q = (field == 0 ? 1 : static_cast<int>(field)) - F.bias() - stored;
+    const Decimal d = shortest_in<W>(c, q, F.precision, field > 1 && fraction == 0);
+    out->assign_in_place([&](char* at) {
+      return repr_layout::write_repr<(F.precision > 24 ? 17 : 9)>(at, negative, d.digits, d.exponent);
+    });
   }
-  // The canonical significand and exponent: a subnormal's at the quantum.
-  const W c = field == 0 ? fraction : static_cast<W>(fraction | W{1} << stored);
-  const int q = (field == 0 ? 1 : static_cast<int>(field)) - F.bias() - stored;
-  const Decimal d = shortest_in<W>(c, q, F.precision, field > 1 && fraction == 0);
-  out->assign_in_place([&](char* at) { return repr_layout::write_repr<(F.precision > 24 ? 17 : 9)>(at, negative, d.digits, d.exponent); });
   return out;
 }
 
