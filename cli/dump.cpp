@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -162,15 +164,34 @@ void report_end(const ValueReader& reader, const StreamRequest& request, StreamS
   }
 }
 
+// Calls use(text) with the value column's text, made where it stays: the
+// View and lossless texts straight from the functions that make them (a
+// copy of a text just written byte by byte would wait for its stores), the
+// rest as value_column_text gives them.
+template <typename Use>
+[[gnu::always_inline]] inline void with_value_column(const ValueStore& store, const TypeMode& mode, ValueColumn column,
+                                                     ExactDecimalBuffer& exact, Use use) {
+  if (column == ValueColumn::View) {
+    const FieldText text = value_text(store, mode, LongDoubleText::Selection);
+    use(text.view());
+    return;
+  }
+  if (column != ValueColumn::Exact && !mode.is_integer())
+    if (const std::optional<FieldText> text = lossless_of(store, mode, column)) {
+      use(text->view());
+      return;
+    }
+  FieldText text;
+  use(lossless_text(store, mode, column, text, exact));
+}
+
 // The part of a dump line after its offset: "\tHEX\tVALUE[\tCLASS]\n", or
 // in JSON ',"hex":..,"value":..,"class":..}\n', as append_dump_line writes
 // them (for the table of a 1-byte type's lines).
 template <typename Text>
-[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
-                      ExactDecimalBuffer& exact) {
+[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode,
+                                                    const DumpFormat& format, ExactDecimalBuffer& exact) {
   const FieldText hex = hex_column_text(store, mode);
-  FieldText text;
-  const std::string_view value = value_column_text(store, mode, format.value, text, exact);
   if (format.json) {
     out.append(",");
     append_json_string(out, "hex");
@@ -179,7 +200,7 @@ template <typename Text>
     out.push_back(',');
     append_json_string(out, "value");
     out.push_back(':');
-    append_json_string(out, value);
+    with_value_column(store, mode, format.value, exact, [&](std::string_view value) { append_json_string(out, value); });
     out.push_back(',');
     append_json_string(out, "class");
     out.push_back(':');
@@ -190,7 +211,7 @@ template <typename Text>
   out.push_back('\t');
   out.append(hex.view());
   out.push_back('\t');
-  out.append(value);
+  with_value_column(store, mode, format.value, exact, [&](std::string_view value) { out.append(value); });
   if (format.class_column) {
     out.push_back('\t');
     out.append(encoding_anatomy(store, mode)->class_name);
@@ -212,8 +233,21 @@ template <typename Text>
 }  // namespace
 
 FieldText hex_column_text(const ValueStore& store, const TypeMode& mode) {
-  return mode.byte_order() == ByteOrder::LittleEndian ? format_reversed(store, mode.bytes)
-                                                      : format_significance_order(store, mode.bytes, mode.byte_order());
+  if (mode.byte_order() == ByteOrder::LittleEndian) return format_reversed(store, mode.bytes);
+  if (mode.byte_order() == ByteOrder::VaxWords && mode.bytes == 8) {
+    // VAX's 16-bit words in the other order are the encoding
+    // least significant byte first, as the little-endian image is.
+    std::uint64_t words;
+    std::memcpy(&words, store.bytes.data(), 8);
+    if constexpr (std::endian::native == std::endian::big) words = __builtin_bswap64(words);
+    words = words << 32 | words >> 32;
+    words = (words & 0x0000ffff0000ffff) << 16 | (words >> 16 & 0x0000ffff0000ffff);
+    if constexpr (std::endian::native == std::endian::big) words = __builtin_bswap64(words);
+    ValueStore encoding;
+    std::memcpy(encoding.bytes.data(), &words, 8);
+    return format_reversed(encoding, 8);
+  }
+  return format_significance_order(store, mode.bytes, mode.byte_order());
 }
 
 std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,

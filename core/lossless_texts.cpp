@@ -97,34 +97,37 @@ template <const BinaryFormat& F>
   return out;
 }
 
-struct CompiledTexts {
-  const BinaryFormat& format;
-  std::optional<FieldText> (*shortest)(const ValueStore&);
-};
+// hex_float_text of one format's encoding, compiled for its constants.
 template <const BinaryFormat& F>
-constexpr CompiledTexts compiled_texts() {
-  return {F, shortest_text_of_wide<F>};
-}
-// (Double, Float, binary16 and bfloat16 take shortest_fast's steps before these.)
-constexpr CompiledTexts kCompiledTexts[] = {
-    compiled_texts<kExtendedFormat>(), compiled_texts<kBinary128Format>(), compiled_texts<kIbm32Format>(),
-    compiled_texts<kIbm64Format>(),    compiled_texts<kVaxFFormat>(),      compiled_texts<kVaxDFormat>(),
-    compiled_texts<kVaxGFormat>(),
-};
-
-// The row of the mode's format, if it is one of them.
-inline const CompiledTexts* compiled_row(const TypeMode& mode) {
-  if (mode.is_integer()) return nullptr;
-  const BinaryFormat& f = *mode.format;
-  for (const CompiledTexts& row : kCompiledTexts)  // (the precision first: most rows differ in it)
-    if (row.format.precision == f.precision && row.format == f && mode.bytes == f.bytes()) return &row;
-  return nullptr;
+[[gnu::flatten]] std::optional<FieldText> hex_float_text_of(const ValueStore& store) {
+  return hex_float_text_by(read_encoding_of<F>(store), F);
 }
 
-// shortest_text for every other format (out of line, so that the four
-// formats' texts are reached with no more than the tests of the type).
-[[gnu::noinline]] std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
-  if (const CompiledTexts* row = compiled_row(mode)) return row->shortest(store);
+/* The formats whose texts are compiled for their constants, each reached
+   by the tests of its type alone (no table of rows to walk, no call
+   through a pointer): text(F, store) for the first F the mode's bytes
+   encode, else other(store, mode).  For the shortest texts Double, Float,
+   binary16 and bfloat16 come before these, with shortest_fast's steps. */
+template <typename Text, typename Other>
+[[gnu::always_inline]] inline std::optional<FieldText> compiled_text(const ValueStore& store, const TypeMode& mode,
+                                                                     Text, Other other) {
+  return other(store, mode);
+}
+template <const BinaryFormat& F, const BinaryFormat&... Rest, typename Text, typename Other>
+[[gnu::always_inline]] inline std::optional<FieldText> compiled_text(const ValueStore& store, const TypeMode& mode,
+                                                                     Text text, Other other) {
+  if (encodes<F>(mode)) return text.template operator()<F>(store);
+  return compiled_text<Rest...>(store, mode, text, other);
+}
+template <typename Text, typename Other>
+[[gnu::always_inline]] inline std::optional<FieldText> compiled_texts(const ValueStore& store, const TypeMode& mode,
+                                                                      Text text, Other other) {
+  return compiled_text<kIbm32Format, kIbm64Format, kVaxFFormat, kVaxDFormat, kVaxGFormat, kExtendedFormat,
+                       kBinary128Format>(store, mode, text, other);
+}
+
+// shortest_text for every other format.
+std::optional<FieldText> shortest_text_any(const ValueStore& store, const TypeMode& mode) {
   if (mode.is_integer()) return std::nullopt;
   const BinaryFormat& f = *mode.format;
   return shortest_text_by(read_encoding(store, f), f, [&f](FieldText& out, const WideValue& v) {
@@ -132,18 +135,30 @@ inline const CompiledTexts* compiled_row(const TypeMode& mode) {
   });
 }
 
+// hex_float_text for every other format.
+std::optional<FieldText> hex_float_text_any(const ValueStore& store, const TypeMode& mode) {
+  if (mode.is_integer()) return std::nullopt;
+  const BinaryFormat& f = *mode.format;
+  return hex_float_text_by(read_encoding(store, f), f);
+}
+
 }  // namespace
 
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
   // Double, Float, binary16, bfloat16: the encoding in one word, its
-  // digits in words; every other type through shortest_decimal.
-  return shortest_text_words(store, mode, shortest_text_any);
+  // digits in words; the compiled formats' own copies; every other type
+  // through shortest_decimal.
+  return shortest_text_words(store, mode, [](const ValueStore& s, const TypeMode& m) {
+    return compiled_texts(
+        s, m, []<const BinaryFormat& F>(const ValueStore& at) { return shortest_text_of_wide<F>(at); },
+        shortest_text_any);
+  });
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
-  if (mode.is_integer()) return std::nullopt;
-  const BinaryFormat& f = *mode.format;
-  return hex_float_text_by(read_encoding(store, f), f);
+  const auto text = []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); };
+  return compiled_text<kDoubleFormat, kFloatFormat>(
+      store, mode, text, [&](const ValueStore& s, const TypeMode& m) { return compiled_texts(s, m, text, hex_float_text_any); });
 }
 
 }  // namespace quorvex

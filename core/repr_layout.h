@@ -58,7 +58,7 @@ constexpr std::array<PointMasks, 17> kPointMasks = [] {
    put in with masks.  The decimal exponent of the first digit lies
    within +-999.  At most 27 characters; returns the length. */
 template <int Width>
-inline std::size_t write_repr(char* const out, bool negative, std::uint64_t digits, int exponent) {
+[[gnu::always_inline]] inline std::size_t write_repr(char* const out, bool negative, std::uint64_t digits, int exponent) {
   constexpr std::uint64_t k10e8 = 100000000;
   constexpr uint128 kZeros = uint128{0x3030303030303030} << 64 | 0x3030303030303030;  // '0' in every byte
   const int length = digit_words::decimal_length(digits);
