@@ -76,7 +76,7 @@ template <const BinaryFormat& F>
 // The formats whose texts are compiled for their constants: the encoding
 // read in words, the digits by their own steps.
 template <const BinaryFormat& F>
-[[gnu::flatten]] std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
+[[gnu::noinline, gnu::flatten]] std::optional<FieldText> shortest_text_of_wide(const ValueStore& store) {
   return shortest_text_by(read_encoding_of<F>(store), F, [](FieldText& out, const WideValue& v) {
     if constexpr (F.precision <= 56)
       assign_shortest_words<F>(out, v);
@@ -99,7 +99,7 @@ template <const BinaryFormat& F>
 
 // hex_float_text of one format's encoding, compiled for its constants.
 template <const BinaryFormat& F>
-[[gnu::flatten]] std::optional<FieldText> hex_float_text_of(const ValueStore& store) {
+[[gnu::noinline, gnu::flatten]] std::optional<FieldText> hex_float_text_of(const ValueStore& store) {
   return hex_float_text_by(read_encoding_of<F>(store), F);
 }
 
@@ -142,23 +142,32 @@ std::optional<FieldText> hex_float_text_any(const ValueStore& store, const TypeM
   return hex_float_text_by(read_encoding(store, f), f);
 }
 
+// The texts of the types beyond the first few tests, out of line (so that
+// those reach their own text with no more than the tests).
+[[gnu::noinline]] std::optional<FieldText> shortest_text_other(const ValueStore& store, const TypeMode& mode) {
+  return compiled_texts(
+      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return shortest_text_of_wide<F>(at); },
+      shortest_text_any);
+}
+[[gnu::noinline]] std::optional<FieldText> hex_float_text_other(const ValueStore& store, const TypeMode& mode) {
+  return compiled_texts(
+      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); },
+      hex_float_text_any);
+}
+
 }  // namespace
 
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
   // Double, Float, binary16, bfloat16: the encoding in one word, its
   // digits in words; the compiled formats' own copies; every other type
   // through shortest_decimal.
-  return shortest_text_words(store, mode, [](const ValueStore& s, const TypeMode& m) {
-    return compiled_texts(
-        s, m, []<const BinaryFormat& F>(const ValueStore& at) { return shortest_text_of_wide<F>(at); },
-        shortest_text_any);
-  });
+  return shortest_text_words(store, mode, shortest_text_other);
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
-  const auto text = []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); };
   return compiled_text<kDoubleFormat, kFloatFormat>(
-      store, mode, text, [&](const ValueStore& s, const TypeMode& m) { return compiled_texts(s, m, text, hex_float_text_any); });
+      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); },
+      hex_float_text_other);
 }
 
 }  // namespace quorvex

@@ -83,16 +83,17 @@ inline Points<std::uint64_t> scaled_points(const ScaleUp& g, std::uint64_t cb, i
   return {round_to_odd(g_high, g_low, (cb - (narrow_below ? 1 : 2)) << h), round_to_odd(g_high, g_low, cb << h),
           round_to_odd(g_high, g_low, (cb + 2) << h)};
 }
-// The same in the Float width: floor(x g' / 2^64), x g' in 128 bits.
+// The same in the Float width: floor(x g' / 2^64), x g' in 128 bits, each
+// point its own product (g' fits 64 bits: no entry's leading 64 are all
+// ones).
 inline Points<std::uint32_t> scaled_points(const ScaleUp& g, std::uint32_t cb, int h, bool narrow_below) {
-  const std::uint64_t x = std::uint64_t{cb} << h;
-  const uint128 g_narrow = uint128{g.high} + 1;  // g'
-  const uint128 middle = uint128{g.high} * x + x;
-  const auto odd = [](uint128 y) {
+  const std::uint64_t g_narrow = g.high + 1;  // g'
+  const auto odd = [g_narrow, h](std::uint32_t x) {
+    const uint128 y = uint128{g_narrow} * (std::uint64_t{x} << h);
     const auto fraction = static_cast<std::uint32_t>(static_cast<std::uint64_t>(y) >> 32);
     return static_cast<std::uint32_t>(y >> 64) | (fraction > 1 ? 1 : 0);
   };
-  return {odd(middle - (g_narrow << (narrow_below ? h : h + 1))), odd(middle), odd(middle + (g_narrow << (h + 1)))};
+  return {odd(cb - (narrow_below ? 1 : 2)), odd(cb), odd(cb + 2)};
 }
 
 struct Decimal {

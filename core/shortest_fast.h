@@ -28,6 +28,9 @@
 
 namespace quorvex {
 
+static_assert(TypeMode::Double.flag != 0 && TypeMode::Float.flag != 0 && TypeMode::Double.format == kDoubleFormat &&
+              TypeMode::Float.format == kFloatFormat);
+
 // Whether the format is one of the four these steps serve.
 bool shortest_words_serve(const BinaryFormat& f);
 
@@ -56,6 +59,11 @@ inline bool encodes(const TypeMode& mode) {
 // type and the jump to the text are all a call of shortest_text costs.)
 template <typename Other>
 inline std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, Other other) {
+  // The dialog's Double and Float by their flag (a nonzero flag is one of
+  // the five rows of the View menu, whose formats are fixed) and their
+  // bytes: two tests where the format's would take a dozen.
+  if (mode.flag == TypeMode::Double.flag && mode.bytes == 8) return shortest_text_of<kDoubleFormat>(store);
+  if (mode.flag == TypeMode::Float.flag && mode.bytes == 4) return shortest_text_of<kFloatFormat>(store);
   if (encodes<kDoubleFormat>(mode)) return shortest_text_of<kDoubleFormat>(store);
   if (encodes<kFloatFormat>(mode)) return shortest_text_of<kFloatFormat>(store);
   if (encodes<kBinary16Format>(mode)) return shortest_text_of<kBinary16Format>(store);
