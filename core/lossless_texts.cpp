@@ -142,13 +142,8 @@ std::optional<FieldText> hex_float_text_any(const ValueStore& store, const TypeM
   return hex_float_text_by(read_encoding(store, f), f);
 }
 
-// The texts of the types beyond the first few tests, out of line (so that
-// those reach their own text with no more than the tests).
-[[gnu::noinline]] std::optional<FieldText> shortest_text_other(const ValueStore& store, const TypeMode& mode) {
-  return compiled_texts(
-      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return shortest_text_of_wide<F>(at); },
-      shortest_text_any);
-}
+// hex_float_text of the types beyond Double and Float, out of line (so
+// that those two reach their own text with no more than their tests).
 [[gnu::noinline]] std::optional<FieldText> hex_float_text_other(const ValueStore& store, const TypeMode& mode) {
   return compiled_texts(
       store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); },
@@ -157,11 +152,14 @@ std::optional<FieldText> hex_float_text_any(const ValueStore& store, const TypeM
 
 }  // namespace
 
-std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
-  // Double, Float, binary16, bfloat16: the encoding in one word, its
-  // digits in words; the compiled formats' own copies; every other type
-  // through shortest_decimal.
-  return shortest_text_words(store, mode, shortest_text_other);
+// (shortest_text itself is in shortest_fast.cpp, with the texts of Double,
+// Float, binary16 and bfloat16; it hands every other type to this: the
+// compiled formats' own copies, and every other format through
+// shortest_decimal.)
+std::optional<FieldText> shortest_text_beyond_words(const ValueStore& store, const TypeMode& mode) {
+  return compiled_texts(
+      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return shortest_text_of_wide<F>(at); },
+      shortest_text_any);
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {

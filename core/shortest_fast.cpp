@@ -10,6 +10,7 @@
 
 #include "digit_words.h"
 #include "float_texts.h"  // append_zero_repr
+#include "lossless_texts.h"
 #include "powers_of_five.h"
 #include "repr_layout.h"
 #include "type_mode.h"
@@ -197,13 +198,15 @@ bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat
   return true;
 }
 
+namespace {
+
 // The shortest text of one format's encoding, decoded from its bits.
 // (One optional, returned from every path, so that it is made in the
 // caller's place with its characters unset: an empty optional made first
 // and then filled would be cleared whole, and a text written byte by byte
 // and then copied would wait for its stores.)
 template <const BinaryFormat& F>
-[[gnu::flatten]] std::optional<FieldText> shortest_text_of(const ValueStore& store) {
+[[gnu::always_inline]] inline std::optional<FieldText> shortest_text_of(const ValueStore& store) {
   using W = WordOf<F>;
   constexpr int stored = F.stored_bits();
   std::optional<FieldText> out(std::in_place);
@@ -229,9 +232,35 @@ template <const BinaryFormat& F>
   return out;
 }
 
-template std::optional<FieldText> shortest_text_of<kDoubleFormat>(const ValueStore&);
-template std::optional<FieldText> shortest_text_of<kFloatFormat>(const ValueStore&);
-template std::optional<FieldText> shortest_text_of<kBinary16Format>(const ValueStore&);
-template std::optional<FieldText> shortest_text_of<kBFloat16Format>(const ValueStore&);
+static_assert(TypeMode::Double.flag != 0 && TypeMode::Float.flag != 0 && TypeMode::Double.format == kDoubleFormat &&
+              TypeMode::Float.format == kFloatFormat);
+// The four formats' texts by the type, else other(store, mode).
+template <typename Other>
+[[gnu::always_inline]] inline std::optional<FieldText> words_text(const ValueStore& store, const TypeMode& mode,
+                                                                  Other other) {
+  // The dialog's Double and Float by their flag (a nonzero flag is one of
+  // the five rows of the View menu, whose formats are fixed) and their
+  // bytes: two tests where the format's would take a dozen.
+  if ((mode.flag == TypeMode::Double.flag && mode.bytes == 8) || encodes<kDoubleFormat>(mode))
+    return shortest_text_of<kDoubleFormat>(store);
+  if ((mode.flag == TypeMode::Float.flag && mode.bytes == 4) || encodes<kFloatFormat>(mode))
+    return shortest_text_of<kFloatFormat>(store);
+  if (encodes<kBinary16Format>(mode)) return shortest_text_of<kBinary16Format>(store);
+  if (encodes<kBFloat16Format>(mode)) return shortest_text_of<kBFloat16Format>(store);
+  return other(store, mode);
+}
+
+}  // namespace
+
+[[gnu::flatten]] std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode,
+                                                           ShortestTextOf other) {
+  return words_text(store, mode, other);
+}
+
+// lossless_texts.h's, here so that the four formats' texts are compiled
+// into it: the test of the type and the text are all a call costs.
+[[gnu::flatten]] std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
+  return words_text(store, mode, shortest_text_beyond_words);
+}
 
 }  // namespace quorvex

@@ -28,9 +28,6 @@
 
 namespace quorvex {
 
-static_assert(TypeMode::Double.flag != 0 && TypeMode::Float.flag != 0 && TypeMode::Double.format == kDoubleFormat &&
-              TypeMode::Float.format == kFloatFormat);
-
 // Whether the format is one of the four these steps serve.
 bool shortest_words_serve(const BinaryFormat& f);
 
@@ -41,12 +38,6 @@ bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat
 // The same as one word (shortest_digits.h).
 bool shortest_decimal_words(uint128 significand, int exponent, const BinaryFormat& f, ShortestDecimal& out);
 
-// shortest_text (lossless_texts.h) of an encoding of format F, one of the
-// four, in the store's leading bytes: decoded in one word and the text
-// written from the digits' word; none for an infinity or a NaN.
-template <const BinaryFormat& F>
-std::optional<FieldText> shortest_text_of(const ValueStore& store);
-
 // Whether the mode's bytes are an encoding of F.
 template <const BinaryFormat& F>
 inline bool encodes(const TypeMode& mode) {
@@ -54,21 +45,16 @@ inline bool encodes(const TypeMode& mode) {
          mode.bytes == encoding_bits(F) / 8;
 }
 
-// shortest_text of the four formats' types through shortest_text_of; for
-// any other type other(store, mode).  (Inline, so that the test of the
-// type and the jump to the text are all a call of shortest_text costs.)
-template <typename Other>
-inline std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, Other other) {
-  // The dialog's Double and Float by their flag (a nonzero flag is one of
-  // the five rows of the View menu, whose formats are fixed) and their
-  // bytes: two tests where the format's would take a dozen.
-  if (mode.flag == TypeMode::Double.flag && mode.bytes == 8) return shortest_text_of<kDoubleFormat>(store);
-  if (mode.flag == TypeMode::Float.flag && mode.bytes == 4) return shortest_text_of<kFloatFormat>(store);
-  if (encodes<kDoubleFormat>(mode)) return shortest_text_of<kDoubleFormat>(store);
-  if (encodes<kFloatFormat>(mode)) return shortest_text_of<kFloatFormat>(store);
-  if (encodes<kBinary16Format>(mode)) return shortest_text_of<kBinary16Format>(store);
-  if (encodes<kBFloat16Format>(mode)) return shortest_text_of<kBFloat16Format>(store);
-  return other(store, mode);
-}
+// shortest_text (lossless_texts.h) of the four formats' types, each
+// encoding decoded in one word and its text written from the digits'
+// word; for any other type other(store, mode).  (The four texts are
+// compiled into this one function, so that the test of the type and the
+// text are all a call of shortest_text costs.)
+using ShortestTextOf = std::optional<FieldText> (*)(const ValueStore&, const TypeMode&);
+std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, ShortestTextOf other);
+
+// shortest_text of every type but the four (lossless_texts.cpp), which
+// shortest_text (defined beside the four formats' texts) hands over.
+std::optional<FieldText> shortest_text_beyond_words(const ValueStore& store, const TypeMode& mode);
 
 }  // namespace quorvex
