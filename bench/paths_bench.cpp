@@ -2,7 +2,8 @@
 // that a new row is timed without new code): both readings of a Value
 // text (the type's own rules, and --ieee: as C reads it) as encode takes
 // a line, and a dump line in each value column (view, shortest, exact,
-// hex) as dump writes it, from the stored value of the same text; and,
+// hex) as dump writes it (each line made, the 1-byte types' too), from the
+// stored value of the same text; and,
 // for the 1-byte types, the lines dump really writes (DumpLines, which
 // makes each encoding's line once), every encoding in turn.
 // --markdown=FILE writes the tables of the medians, a row per type.
@@ -69,10 +70,10 @@ void register_all() {
       benchmark::RegisterBenchmark(key(mode, std::string("dump_") + c.name).c_str(),
                                    [mode, stored, format](benchmark::State& s) {
                                      TextBuffer out(max_dump_line(mode, format));
-                                     auto exact = std::make_unique<ExactDecimalBuffer>();
+                                     DumpLines lines(mode, format, false);  // each line made, 1-byte types' too
                                      for (auto _ : s) {
                                        out.clear();
-                                       append_dump_line(out, 0x10, stored, mode, format, *exact);
+                                       lines.append(out, 0x10, stored);
                                        benchmark::DoNotOptimize(out.view().data());
                                      }
                                    });

@@ -61,6 +61,15 @@ std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mo
   return column == ValueColumn::Shortest ? shortest_text(store, mode) : hex_float_text(store, mode);
 }
 
+// The function that gives the column's lossless text for every value of
+// the type, found once; none for the View and Exact columns and integers.
+LosslessText lossless_for(const TypeMode& mode, ValueColumn column) {
+  if (mode.is_integer()) return nullptr;
+  if (column == ValueColumn::Shortest) return shortest_text_for(mode);
+  if (column == ValueColumn::Hex) return hex_float_text_for(mode);
+  return nullptr;
+}
+
 // The canonical encoding of the value an x87 pseudo-denormal, unnormal or
 // pseudo-zero denotes: a step away and back, since the steps go from the
 // value the bits denote (towards zero last, so that a zero keeps its sign).
@@ -167,17 +176,18 @@ void report_end(const ValueReader& reader, const StreamRequest& request, StreamS
 // Calls use(text) with the value column's text, made where it stays: the
 // View and lossless texts straight from the functions that make them (a
 // copy of a text just written byte by byte would wait for its stores), the
-// rest as value_column_text gives them.
+// lossless ones by `lossless` (lossless_for's), the rest as
+// value_column_text gives them.
 template <typename Use>
 [[gnu::always_inline]] inline void with_value_column(const ValueStore& store, const TypeMode& mode, ValueColumn column,
-                                                     ExactDecimalBuffer& exact, Use use) {
+                                                     LosslessText lossless, ExactDecimalBuffer& exact, Use use) {
   if (column == ValueColumn::View) {
     const FieldText text = value_text(store, mode, LongDoubleText::Selection);
     use(text.view());
     return;
   }
-  if (column != ValueColumn::Exact && !mode.is_integer())
-    if (const std::optional<FieldText> text = lossless_of(store, mode, column)) {
+  if (lossless != nullptr)
+    if (const std::optional<FieldText> text = lossless(store, mode)) {
       use(text->view());
       return;
     }
@@ -190,7 +200,8 @@ template <typename Use>
 // them (for the table of a 1-byte type's lines).
 template <typename Text>
 [[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode,
-                                                    const DumpFormat& format, ExactDecimalBuffer& exact) {
+                                                    const DumpFormat& format, LosslessText lossless,
+                                                    ExactDecimalBuffer& exact) {
   const FieldText hex = hex_column_text(store, mode);
   if (format.json) {
     out.append(",");
@@ -200,7 +211,8 @@ template <typename Text>
     out.push_back(',');
     append_json_string(out, "value");
     out.push_back(':');
-    with_value_column(store, mode, format.value, exact, [&](std::string_view value) { append_json_string(out, value); });
+    with_value_column(store, mode, format.value, lossless, exact,
+                      [&](std::string_view value) { append_json_string(out, value); });
     out.push_back(',');
     append_json_string(out, "class");
     out.push_back(':');
@@ -211,7 +223,7 @@ template <typename Text>
   out.push_back('\t');
   out.append(hex.view());
   out.push_back('\t');
-  with_value_column(store, mode, format.value, exact, [&](std::string_view value) { out.append(value); });
+  with_value_column(store, mode, format.value, lossless, exact, [&](std::string_view value) { out.append(value); });
   if (format.class_column) {
     out.push_back('\t');
     out.append(encoding_anatomy(store, mode)->class_name);
@@ -273,7 +285,7 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
   append_line_head(out, offset, format);
-  append_line_tail(out, store, mode, format, exact);
+  append_line_tail(out, store, mode, format, lossless_for(mode, format.value), exact);
 }
 
 // The line tails of a 1-byte type, each made the first time its byte
@@ -281,12 +293,12 @@ void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& s
 class DumpLines::ByteTails {
  public:
   void append(TextBuffer& out, std::uint8_t byte, const TypeMode& mode, const DumpFormat& format,
-              ExactDecimalBuffer& exact) {
+              LosslessText lossless, ExactDecimalBuffer& exact) {
     std::string& tail = tails_[byte];
     if (tail.empty()) {
       ValueStore store;
       store.bytes[0] = byte;
-      append_line_tail(tail, store, mode, format, exact);
+      append_line_tail(tail, store, mode, format, lossless, exact);
     }
     out.append(tail);
   }
@@ -295,11 +307,12 @@ class DumpLines::ByteTails {
   std::array<std::string, 256> tails_;
 };
 
-DumpLines::DumpLines(const TypeMode& mode, const DumpFormat& format)
+DumpLines::DumpLines(const TypeMode& mode, const DumpFormat& format, bool byte_tails)
     : mode_(&mode),
       format_(format),
+      lossless_(lossless_for(mode, format.value)),
       exact_(std::make_unique<ExactDecimalBuffer>()),
-      byte_tails_(mode.bytes == 1 ? std::make_unique<ByteTails>() : nullptr) {}
+      byte_tails_(byte_tails && mode.bytes == 1 ? std::make_unique<ByteTails>() : nullptr) {}
 DumpLines::~DumpLines() = default;
 DumpLines::DumpLines(DumpLines&&) noexcept = default;
 DumpLines& DumpLines::operator=(DumpLines&&) noexcept = default;
@@ -307,10 +320,11 @@ DumpLines& DumpLines::operator=(DumpLines&&) noexcept = default;
 void DumpLines::append(TextBuffer& out, std::uint64_t offset, const ValueStore& store) {
   if (byte_tails_) {
     append_line_head(out, offset, format_);
-    byte_tails_->append(out, store.bytes[0], *mode_, format_, *exact_);
+    byte_tails_->append(out, store.bytes[0], *mode_, format_, lossless_, *exact_);
     return;
   }
-  append_dump_line(out, offset, store, *mode_, format_, *exact_);
+  append_line_head(out, offset, format_);
+  append_line_tail(out, store, *mode_, format_, lossless_, *exact_);
 }
 
 namespace {

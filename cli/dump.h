@@ -16,6 +16,7 @@
 
 #include "cli_environment.h"
 #include "encoding_anatomy.h"
+#include "lossless_texts.h"  // LosslessText
 #include "text_buffer.h"
 #include "type_mode.h"
 #include "value_store.h"
@@ -64,13 +65,14 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format);
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact);
 
-// The lines of one dump, as its jobs write them: append_dump_line's, but
-// for a 1-byte type each encoding's line after its offset is made the
-// first time the encoding comes and copied after (256 of them at most, so
-// that a file of such values costs a copy a line).
+// The lines of one dump, as its jobs write them: append_dump_line's, the
+// type's tests for its lossless texts made once (lossless_texts.h), and
+// for a 1-byte type (unless `byte_tails` is false) each encoding's line
+// after its offset made the first time the encoding comes and copied after
+// (256 of them at most, so that a file of such values costs a copy a line).
 class DumpLines {
  public:
-  DumpLines(const TypeMode& mode, const DumpFormat& format);
+  DumpLines(const TypeMode& mode, const DumpFormat& format, bool byte_tails = true);
   ~DumpLines();
   DumpLines(DumpLines&&) noexcept;
   DumpLines& operator=(DumpLines&&) noexcept;
@@ -82,6 +84,7 @@ class DumpLines {
   class ByteTails;
   const TypeMode* mode_;
   DumpFormat format_;
+  LosslessText lossless_;
   std::unique_ptr<ExactDecimalBuffer> exact_;
   std::unique_ptr<ByteTails> byte_tails_;  // for a 1-byte type
 };

@@ -58,7 +58,8 @@ template <typename Shortest>
 template <const BinaryFormat& F>
 [[gnu::always_inline]] inline void assign_shortest_words(FieldText& out, const WideValue& v) {
   using namespace shortest_interval;
-  const Interval in = interval_of<!binary_with_subnormals(F)>(v.significand, v.exponent, F);
+  const Interval in =
+      interval_of<!binary_with_subnormals(F), std::uint64_t>(static_cast<std::uint64_t>(v.significand), v.exponent, F);
   WordDecimal d;
   if (!interval_digits_words(in, d)) [[unlikely]] {
     assign_repr(out, v.negative, shortest_decimal_of<F>(v.significand, v.exponent));
@@ -70,7 +71,9 @@ template <const BinaryFormat& F>
     assign_repr(out, v.negative, {d.digits, d.exponent});
     return;
   }
-  out.assign_in_place([&](char* at) { return repr_layout::write_repr<17>(at, v.negative, d.digits, d.exponent); });
+  out.assign_in_place([&](char* at) __attribute__((always_inline)) {
+    return repr_layout::write_repr<17>(at, v.negative, d.digits, d.exponent);
+  });
 }
 
 // The formats whose texts are compiled for their constants: the encoding
@@ -105,25 +108,22 @@ template <const BinaryFormat& F>
 
 /* The formats whose texts are compiled for their constants, each reached
    by the tests of its type alone (no table of rows to walk, no call
-   through a pointer): text(F, store) for the first F the mode's bytes
-   encode, else other(store, mode).  For the shortest texts Double, Float,
-   binary16 and bfloat16 come before these, with shortest_fast's steps. */
-template <typename Text, typename Other>
-[[gnu::always_inline]] inline std::optional<FieldText> compiled_text(const ValueStore& store, const TypeMode& mode,
-                                                                     Text, Other other) {
-  return other(store, mode);
+   through a pointer): use<F>() for the first F the mode's bytes encode,
+   else other().  For the shortest texts Double, Float, binary16 and
+   bfloat16 come before these, with shortest_fast's steps. */
+template <typename Use, typename Other>
+[[gnu::always_inline]] inline auto compiled_format(const TypeMode&, Use, Other other) -> decltype(other()) {
+  return other();
 }
-template <const BinaryFormat& F, const BinaryFormat&... Rest, typename Text, typename Other>
-[[gnu::always_inline]] inline std::optional<FieldText> compiled_text(const ValueStore& store, const TypeMode& mode,
-                                                                     Text text, Other other) {
-  if (encodes<F>(mode)) return text.template operator()<F>(store);
-  return compiled_text<Rest...>(store, mode, text, other);
+template <const BinaryFormat& F, const BinaryFormat&... Rest, typename Use, typename Other>
+[[gnu::always_inline]] inline auto compiled_format(const TypeMode& mode, Use use, Other other) -> decltype(other()) {
+  if (encodes<F>(mode)) return use.template operator()<F>();
+  return compiled_format<Rest...>(mode, use, other);
 }
-template <typename Text, typename Other>
-[[gnu::always_inline]] inline std::optional<FieldText> compiled_texts(const ValueStore& store, const TypeMode& mode,
-                                                                      Text text, Other other) {
-  return compiled_text<kIbm32Format, kIbm64Format, kVaxFFormat, kVaxDFormat, kVaxGFormat, kExtendedFormat,
-                       kBinary128Format>(store, mode, text, other);
+template <typename Use, typename Other>
+[[gnu::always_inline]] inline auto compiled_formats(const TypeMode& mode, Use use, Other other) -> decltype(other()) {
+  return compiled_format<kIbm32Format, kIbm64Format, kVaxFFormat, kVaxDFormat, kVaxGFormat, kExtendedFormat,
+                         kBinary128Format>(mode, use, other);
 }
 
 // shortest_text for every other format.
@@ -142,12 +142,22 @@ std::optional<FieldText> hex_float_text_any(const ValueStore& store, const TypeM
   return hex_float_text_by(read_encoding(store, f), f);
 }
 
+// The compiled texts as LosslessText functions, which take the mode too.
+template <const BinaryFormat& F>
+std::optional<FieldText> shortest_text_of_type(const ValueStore& store, const TypeMode&) {
+  return shortest_text_of_wide<F>(store);
+}
+template <const BinaryFormat& F>
+std::optional<FieldText> hex_float_text_of_type(const ValueStore& store, const TypeMode&) {
+  return hex_float_text_of<F>(store);
+}
+
 // hex_float_text of the types beyond Double and Float, out of line (so
 // that those two reach their own text with no more than their tests).
 [[gnu::noinline]] std::optional<FieldText> hex_float_text_other(const ValueStore& store, const TypeMode& mode) {
-  return compiled_texts(
-      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); },
-      hex_float_text_any);
+  return compiled_formats(
+      mode, [&]<const BinaryFormat& F>() { return hex_float_text_of<F>(store); },
+      [&] { return hex_float_text_any(store, mode); });
 }
 
 }  // namespace
@@ -157,15 +167,30 @@ std::optional<FieldText> hex_float_text_any(const ValueStore& store, const TypeM
 // compiled formats' own copies, and every other format through
 // shortest_decimal.)
 std::optional<FieldText> shortest_text_beyond_words(const ValueStore& store, const TypeMode& mode) {
-  return compiled_texts(
-      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return shortest_text_of_wide<F>(at); },
-      shortest_text_any);
+  return compiled_formats(
+      mode, [&]<const BinaryFormat& F>() { return shortest_text_of_wide<F>(store); },
+      [&] { return shortest_text_any(store, mode); });
+}
+LosslessText shortest_text_beyond_words_for(const TypeMode& mode) {
+  return compiled_formats(
+      mode, []<const BinaryFormat& F>() { return LosslessText{shortest_text_of_type<F>}; },
+      [] { return LosslessText{shortest_text_any}; });
 }
 
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode) {
-  return compiled_text<kDoubleFormat, kFloatFormat>(
-      store, mode, []<const BinaryFormat& F>(const ValueStore& at) { return hex_float_text_of<F>(at); },
-      hex_float_text_other);
+  return compiled_format<kDoubleFormat, kFloatFormat>(
+      mode, [&]<const BinaryFormat& F>() { return hex_float_text_of<F>(store); },
+      [&] { return hex_float_text_other(store, mode); });
+}
+
+LosslessText hex_float_text_for(const TypeMode& mode) {
+  return compiled_format<kDoubleFormat, kFloatFormat>(
+      mode, []<const BinaryFormat& F>() { return LosslessText{hex_float_text_of_type<F>}; },
+      [&] {
+        return compiled_formats(
+            mode, []<const BinaryFormat& F>() { return LosslessText{hex_float_text_of_type<F>}; },
+            [] { return LosslessText{hex_float_text_any}; });
+      });
 }
 
 }  // namespace quorvex

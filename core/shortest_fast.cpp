@@ -225,7 +225,7 @@ template <const BinaryFormat& F>
     const W c = field == 0 ? fraction : static_cast<W>(fraction | W{1} << stored);
     const int q = (field == 0 ? 1 : static_cast<int>(field)) - F.bias() - stored;
     const Decimal d = shortest_in<W>(c, q, F.precision, field > 1 && fraction == 0);
-    out->assign_in_place([&](char* at) {
+    out->assign_in_place([&](char* at) __attribute__((always_inline)) {
       return repr_layout::write_repr<(F.precision > 24 ? 17 : 9)>(at, negative, d.digits, d.exponent);
     });
   }
@@ -234,33 +234,48 @@ template <const BinaryFormat& F>
 
 static_assert(TypeMode::Double.flag != 0 && TypeMode::Float.flag != 0 && TypeMode::Double.format == kDoubleFormat &&
               TypeMode::Float.format == kFloatFormat);
-// The four formats' texts by the type, else other(store, mode).
-template <typename Other>
-[[gnu::always_inline]] inline std::optional<FieldText> words_text(const ValueStore& store, const TypeMode& mode,
-                                                                  Other other) {
+// use<F>() for the first of the four formats whose encoding the mode's
+// bytes are, else other().
+template <typename Use, typename Other>
+[[gnu::always_inline]] inline auto words_format(const TypeMode& mode, Use use, Other other) -> decltype(other()) {
   // The dialog's Double and Float by their flag (a nonzero flag is one of
   // the five rows of the View menu, whose formats are fixed) and their
   // bytes: two tests where the format's would take a dozen.
   if ((mode.flag == TypeMode::Double.flag && mode.bytes == 8) || encodes<kDoubleFormat>(mode))
-    return shortest_text_of<kDoubleFormat>(store);
+    return use.template operator()<kDoubleFormat>();
   if ((mode.flag == TypeMode::Float.flag && mode.bytes == 4) || encodes<kFloatFormat>(mode))
-    return shortest_text_of<kFloatFormat>(store);
-  if (encodes<kBinary16Format>(mode)) return shortest_text_of<kBinary16Format>(store);
-  if (encodes<kBFloat16Format>(mode)) return shortest_text_of<kBFloat16Format>(store);
-  return other(store, mode);
+    return use.template operator()<kFloatFormat>();
+  if (encodes<kBinary16Format>(mode)) return use.template operator()<kBinary16Format>();
+  if (encodes<kBFloat16Format>(mode)) return use.template operator()<kBFloat16Format>();
+  return other();
+}
+
+// The four texts as LosslessText functions, which take the mode too.
+template <const BinaryFormat& F>
+[[gnu::flatten]] std::optional<FieldText> shortest_text_of_type(const ValueStore& store, const TypeMode&) {
+  return shortest_text_of<F>(store);
 }
 
 }  // namespace
 
 [[gnu::flatten]] std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode,
-                                                           ShortestTextOf other) {
-  return words_text(store, mode, other);
+                                                           LosslessText other) {
+  return words_format(
+      mode, [&]<const BinaryFormat& F>() { return shortest_text_of<F>(store); }, [&] { return other(store, mode); });
 }
 
 // lossless_texts.h's, here so that the four formats' texts are compiled
 // into it: the test of the type and the text are all a call costs.
 [[gnu::flatten]] std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
-  return words_text(store, mode, shortest_text_beyond_words);
+  return words_format(
+      mode, [&]<const BinaryFormat& F>() { return shortest_text_of<F>(store); },
+      [&] { return shortest_text_beyond_words(store, mode); });
+}
+
+LosslessText shortest_text_for(const TypeMode& mode) {
+  return words_format(
+      mode, []<const BinaryFormat& F>() { return LosslessText{shortest_text_of_type<F>}; },
+      [&] { return shortest_text_beyond_words_for(mode); });
 }
 
 }  // namespace quorvex

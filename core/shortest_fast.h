@@ -21,6 +21,7 @@
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
 #include "field_text.h"
+#include "lossless_texts.h"  // LosslessText
 #include "shortest_digits.h"  // DecimalDigits, ShortestDecimal
 #include "type_mode.h"
 #include "value_store.h"
@@ -50,11 +51,12 @@ inline bool encodes(const TypeMode& mode) {
 // word; for any other type other(store, mode).  (The four texts are
 // compiled into this one function, so that the test of the type and the
 // text are all a call of shortest_text costs.)
-using ShortestTextOf = std::optional<FieldText> (*)(const ValueStore&, const TypeMode&);
-std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, ShortestTextOf other);
+std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, LosslessText other);
 
 // shortest_text of every type but the four (lossless_texts.cpp), which
-// shortest_text (defined beside the four formats' texts) hands over.
+// shortest_text (defined beside the four formats' texts) hands over; and
+// shortest_text_for's of those types.
 std::optional<FieldText> shortest_text_beyond_words(const ValueStore& store, const TypeMode& mode);
+LosslessText shortest_text_beyond_words_for(const TypeMode& mode);
 
 }  // namespace quorvex

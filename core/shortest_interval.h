@@ -47,29 +47,31 @@ constexpr bool binary_with_subnormals(const BinaryFormat& f) {
   return f.radix_bits == 1 && f.subnormals && f.precision > 1;
 }
 
-template <bool kGeneral>
-[[gnu::always_inline]] inline Interval interval_of(uint128 significand, int exponent, const BinaryFormat& f) {
+template <bool kGeneral, typename W = uint128>
+[[gnu::always_inline]] inline Interval interval_of(W significand, int exponent, const BinaryFormat& f) {
+  // (In words of W bits: 64 serve the formats of up to 60 bits.)
+  const W integer_bit = W{1} << (f.precision - 1);
   const int quantum = f.subnormal_quantum();
   if (!kGeneral) {
     // The canonical significand and exponent of the value in format f.
     const int top = exponent + bit_length(significand) - f.precision;
     const int e = top > quantum ? top : quantum;
-    const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
+    const W m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
     const bool inclusive = (m & 1) == 0;
-    const bool narrow_below = m == wide_integer_bit(f) && e > quantum;
+    const bool narrow_below = m == integer_bit && e > quantum;
     return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
   }
   const int leading = exponent + bit_length(significand) - 1;
   const int e = f.radix_bits != 1 && leading < f.min_exponent ? quantum : f.quantum_at(leading);
-  const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
+  const W m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
   const bool inclusive = f.precision == 1 ? ((e + f.bias()) & 1) == 0 : (m & 1) == 0;
   if (f.radix_bits == 1) {
-    const bool narrow_below = m == wide_integer_bit(f) && (e > quantum || !f.subnormals);
+    const bool narrow_below = m == integer_bit && (e > quantum || !f.subnormals);
     return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
   }
-  if (leading < f.min_exponent || m != uint128{1} << (f.precision - f.radix_bits))
+  if (leading < f.min_exponent || m != W{1} << (f.precision - f.radix_bits))
     return {m << 2, 2, 2, e - 2, inclusive, inclusive};
-  const uint128 v = m << 5;  // at 2^(E - 5)
+  const W v = m << 5;  // at 2^(E - 5)
   if (leading == f.min_exponent) return {v, v >> 1, 16, e - 5, false, inclusive};
   return {v, 1, 16, e - 5, inclusive, inclusive};
 }
@@ -108,20 +110,42 @@ struct WordDecimal {
    for the widths above; false all the same. */
 
 // R of a point whose product's low 128 bits are below 2^64 (`low_bits`,
-// the lowest 64, and `top`, the integer part): settled as above, `up` =
-// e2 - k + f.
-[[gnu::cold]] inline bool settle_near_integer(std::uint64_t x, std::uint64_t shifted, std::uint64_t low_bits,
-                                              std::uint64_t top, int k, int up, std::uint64_t& r) {
-  if (low_bits >= shifted) {
-    r = top | 1;
-    return true;
-  }
-  if (k < 1 || k > digit_words::kMaxPowerOfFive<std::uint64_t> || up < 0 || up > 63) return false;
+// the lowest 64, and `top`, the integer part), settled as above, `up` =
+// e2 - k + f; none where it is not settled.  (Returned in registers: an
+// address of the caller's R taken here would keep all three in memory.)
+struct NearInteger {
+  std::uint64_t r;
+  bool settled;
+};
+[[gnu::cold, gnu::noinline]] inline NearInteger settle_near_integer(std::uint64_t x, std::uint64_t shifted,
+                                                                    std::uint64_t low_bits, std::uint64_t top, int k,
+                                                                    int up) {
+  if (low_bits >= shifted) return {top | 1, true};
+  if (k < 1 || k > digit_words::kMaxPowerOfFive<std::uint64_t> || up < 0 || up > 63) return {0, false};
   const digit_words::FiveInverse<std::uint64_t>& five = digit_words::kFiveInverses<std::uint64_t>[static_cast<std::size_t>(k)];
   const std::uint64_t quotient = x * five.inverse;  // x / 5^k where 5^k divides x
-  if (quotient > five.limit || (quotient >> (64 - up - 1) >> 1) != 0) return false;
-  r = quotient << up;
-  return true;
+  if (quotient > five.limit || (quotient >> (64 - up - 1) >> 1) != 0) return {0, false};
+  return {quotient << up, true};
+}
+
+// The scaling of the points: g's halves, h, k, and e2 - k + f.
+struct Scaling {
+  std::uint64_t g_high, g_low;
+  int h, k, up;
+  bool exact;
+};
+
+// R of one point.
+[[gnu::always_inline]] inline NearInteger scaled_point(std::uint64_t x, const Scaling& s) {
+  const std::uint64_t shifted = x << s.h;
+  const uint128 low = uint128{s.g_low} * shifted, high = uint128{s.g_high} * shifted;
+  const std::uint64_t middle = static_cast<std::uint64_t>(high) + static_cast<std::uint64_t>(low >> 64);
+  const std::uint64_t top = static_cast<std::uint64_t>(high >> 64) + (middle < static_cast<std::uint64_t>(high) ? 1 : 0);
+  // (In arithmetic rather than a branch on g's exactness for each point.)
+  const bool fraction = !s.exact || (middle | static_cast<std::uint64_t>(low)) != 0;
+  if (s.exact || middle != 0) [[likely]]
+    return {top | (fraction ? 1 : 0), true};
+  return settle_near_integer(x, shifted, static_cast<std::uint64_t>(low), top, s.k, s.up);
 }
 
 [[gnu::always_inline]] inline bool interval_digits_words(const Interval& in, WordDecimal& out) {
@@ -146,25 +170,12 @@ struct WordDecimal {
   const auto v4 = static_cast<std::uint64_t>(in.v4);
   if (h < 1 || h > 63 || ((v4 + above) >> (64 - h)) != 0) return false;
   const uint128 g = p.significand + (p.exact ? 0 : 1);
-  const auto g_high = static_cast<std::uint64_t>(g >> 64), g_low = static_cast<std::uint64_t>(g);
-  // R of one point; false where it is not settled.
-  const auto scaled = [&](std::uint64_t x, std::uint64_t& r) {
-    const std::uint64_t shifted = x << h;
-    const uint128 low = uint128{g_low} * shifted, high = uint128{g_high} * shifted;
-    const std::uint64_t middle = static_cast<std::uint64_t>(high) + static_cast<std::uint64_t>(low >> 64);
-    const std::uint64_t top = static_cast<std::uint64_t>(high >> 64) + (middle < static_cast<std::uint64_t>(high) ? 1 : 0);
-    if (p.exact) {
-      r = top | ((middle | static_cast<std::uint64_t>(low)) != 0 ? 1 : 0);
-      return true;
-    }
-    r = top | 1;
-    return middle != 0 || settle_near_integer(x, shifted, static_cast<std::uint64_t>(low), top, k, in.e2 - k + f, r);
-  };
-  std::uint64_t r_low, r_mid, r_high;
+  const Scaling scaling{static_cast<std::uint64_t>(g >> 64), static_cast<std::uint64_t>(g), h, k, in.e2 - k + f, p.exact};
   // (All three computed before any test: they are independent, so they overlap.)
-  const bool low_settled = scaled(v4 - below, r_low), mid_settled = scaled(v4, r_mid);
-  const bool high_settled = scaled(v4 + above, r_high);
-  if (!(low_settled && mid_settled && high_settled)) return false;
+  const NearInteger low = scaled_point(v4 - below, scaling), mid = scaled_point(v4, scaling);
+  const NearInteger high = scaled_point(v4 + above, scaling);
+  if (!(low.settled && mid.settled && high.settled)) return false;
+  const std::uint64_t r_low = low.r, r_mid = mid.r, r_high = high.r;
   const std::uint64_t mask = (std::uint64_t{1} << f) - 1, half = std::uint64_t{1} << (f - 1);
   const std::uint64_t c_lo = (r_low >> f) + ((r_low & mask) == 0 && in.low_inclusive ? 0 : 1);
   const std::uint64_t c_hi = (r_high >> f) - ((r_high & mask) == 0 && !in.high_inclusive ? 1 : 0);
