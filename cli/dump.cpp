@@ -62,10 +62,14 @@ std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mo
 }
 
 // The function that gives the column's lossless text for every value of
-// the type, found once; none for the View and Exact columns and integers.
+// the type, found once; none for the Exact column and integers.  The
+// Value text of a floating type of the IEEE rules is its shortest text
+// where it has one (the special values' words otherwise), so that the View
+// column takes the same function, and the Value text where it gives none.
 LosslessText lossless_for(const TypeMode& mode, ValueColumn column) {
   if (mode.is_integer()) return nullptr;
-  if (column == ValueColumn::Shortest) return shortest_text_for(mode);
+  if (column == ValueColumn::Shortest || (column == ValueColumn::View && mode.rules == TextRules::Ieee))
+    return shortest_text_for(mode);
   if (column == ValueColumn::Hex) return hex_float_text_for(mode);
   return nullptr;
 }
@@ -181,16 +185,16 @@ void report_end(const ValueReader& reader, const StreamRequest& request, StreamS
 template <typename Use>
 [[gnu::always_inline]] inline void with_value_column(const ValueStore& store, const TypeMode& mode, ValueColumn column,
                                                      LosslessText lossless, ExactDecimalBuffer& exact, Use use) {
-  if (column == ValueColumn::View) {
-    const FieldText text = value_text(store, mode, LongDoubleText::Selection);
-    use(text.view());
-    return;
-  }
   if (lossless != nullptr)
     if (const std::optional<FieldText> text = lossless(store, mode)) {
       use(text->view());
       return;
     }
+  if (column == ValueColumn::View) {
+    const FieldText text = value_text(store, mode, LongDoubleText::Selection);
+    use(text.view());
+    return;
+  }
   FieldText text;
   use(lossless_text(store, mode, column, text, exact));
 }
