@@ -177,11 +177,10 @@ void report_end(const ValueReader& reader, const StreamRequest& request, StreamS
   }
 }
 
-// Calls use(text) with the value column's text, made where it stays: the
-// View and lossless texts straight from the functions that make them (a
-// copy of a text just written byte by byte would wait for its stores), the
-// lossless ones by `lossless` (lossless_for's), the rest as
-// value_column_text gives them.
+// Calls use(text) with the value column's text, made where it stays (a
+// copy of a text just written byte by byte would wait for its stores): by
+// `lossless` (lossless_for's) where it gives one, else the View column's
+// Value text, else as value_column_text gives it.
 template <typename Use>
 [[gnu::always_inline]] inline void with_value_column(const ValueStore& store, const TypeMode& mode, ValueColumn column,
                                                      LosslessText lossless, ExactDecimalBuffer& exact, Use use) {
@@ -293,7 +292,7 @@ void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& s
 }
 
 // The line tails of a 1-byte type, each made the first time its byte
-// comes.
+// comes: 256 encodings at most, so a file of them costs a copy a value.
 class DumpLines::ByteTails {
  public:
   void append(TextBuffer& out, std::uint8_t byte, const TypeMode& mode, const DumpFormat& format,
@@ -322,13 +321,11 @@ DumpLines::DumpLines(DumpLines&&) noexcept = default;
 DumpLines& DumpLines::operator=(DumpLines&&) noexcept = default;
 
 void DumpLines::append(TextBuffer& out, std::uint64_t offset, const ValueStore& store) {
-  if (byte_tails_) {
-    append_line_head(out, offset, format_);
-    byte_tails_->append(out, store.bytes[0], *mode_, format_, lossless_, *exact_);
-    return;
-  }
   append_line_head(out, offset, format_);
-  append_line_tail(out, store, *mode_, format_, lossless_, *exact_);
+  if (byte_tails_)
+    byte_tails_->append(out, store.bytes[0], *mode_, format_, lossless_, *exact_);
+  else
+    append_line_tail(out, store, *mode_, format_, lossless_, *exact_);
 }
 
 namespace {

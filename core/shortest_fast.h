@@ -48,9 +48,9 @@ inline bool encodes(const TypeMode& mode) {
 
 // shortest_text (lossless_texts.h) of the four formats' types, each
 // encoding decoded in one word and its text written from the digits'
-// word; for any other type other(store, mode).  (The four texts are
-// compiled into this one function, so that the test of the type and the
-// text are all a call of shortest_text costs.)
+// word; for any other type other(store, mode).  (shortest_text itself is
+// this with shortest_text_beyond_words, the four texts compiled into it,
+// so that the test of the type and the text are all a call costs.)
 std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, LosslessText other);
 
 // shortest_text of every type but the four (lossless_texts.cpp), which

@@ -5,13 +5,16 @@
 // rather than proven small enough for the format.  Internal to the core.
 //
 //   interval_of<false>(0x1999999999999a, -56, kDoubleFormat): v4 = 4 x that,
-//         below 2, above 2, e2 = -58, both ends included (the significand is even)
-//   interval_digits_words of it: digits 1, exponent -1 (0.1)
+//         below 2, above 2, e2 = -58, both ends included (the significand is even);
+//         interval_digits_words of it: digits 10^15, exponent -16 (0.1, its
+//         trailing zeros kept)
 //   interval_of<true>(1 << 20, -24, kIbm32Format) (1/16, a hex binade's
-//         bottom): v4 = 2^25, below 1, above 16, e2 = -29
+//         bottom): v4 = 2^25, below 1, above 16, e2 = -29; its digits
+//         625000, exponent -7 (0.0625)
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
@@ -48,7 +51,8 @@ constexpr bool binary_with_subnormals(const BinaryFormat& f) {
 }
 
 template <bool kGeneral, typename W = uint128>
-[[gnu::always_inline]] inline Interval interval_of(W significand, int exponent, const BinaryFormat& f) {
+[[gnu::always_inline]] inline Interval interval_of(std::type_identity_t<W> significand, int exponent,
+                                                   const BinaryFormat& f) {
   // (In words of W bits: 64 serve the formats of up to 60 bits.)
   const W integer_bit = W{1} << (f.precision - 1);
   const int quantum = f.subnormal_quantum();

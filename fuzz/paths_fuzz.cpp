@@ -232,6 +232,7 @@ void check_shortest(Bytes& in) {
                    text ? text->c_str() : "(none)", none_expected ? "(none)" : expected.c_str());
       mismatch("shortest_text != append_repr(shortest_digits_exact)");
     }
+    if (shortest_text_for(mode)(store, mode) != text) mismatch("shortest_text_for(mode) != shortest_text");
   }
 }
 

@@ -406,6 +406,29 @@ TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
   }
 }
 
+// The examples of shortest_interval.h.
+TEST(ShortestInterval, DocumentedExamples) {
+  using namespace shortest_interval;
+  const Interval tenth = interval_of<false>(0x1999999999999a, -56, kDoubleFormat);
+  EXPECT_EQ(tenth.v4, uint128{0x1999999999999a} * 4);
+  EXPECT_EQ(tenth.below, 2u);
+  EXPECT_EQ(tenth.above, 2u);
+  EXPECT_EQ(tenth.e2, -58);
+  EXPECT_TRUE(tenth.low_inclusive && tenth.high_inclusive);
+  WordDecimal d{};
+  ASSERT_TRUE(interval_digits_words(tenth, d));
+  EXPECT_EQ(d.digits, 1000000000000000u);
+  EXPECT_EQ(d.exponent, -16);
+  const Interval sixteenth = interval_of<true>(uint128{1} << 20, -24, kIbm32Format);
+  EXPECT_EQ(sixteenth.v4, uint128{1} << 25);
+  EXPECT_EQ(sixteenth.below, 1u);
+  EXPECT_EQ(sixteenth.above, 16u);
+  EXPECT_EQ(sixteenth.e2, -29);
+  ASSERT_TRUE(interval_digits_words(sixteenth, d));
+  EXPECT_EQ(d.digits, 625000u);
+  EXPECT_EQ(d.exponent, -7);
+}
+
 // The shortest digits' step in 64-bit words over any interval (every
 // format of up to 56 bits) against BigInt alone: random encodings of
 // every such format of the type table and two given by their widths,
