@@ -263,9 +263,14 @@ void add_single(Table& table, const std::string& input, Core core) {
   });
 }
 
+// The value, which the compiler must take for unknown: stored where the
+// empty asm may change it, and read back.  (Not DoNotOptimize(v): its two
+// alternatives, "+m,r", let g++ 12 drop the store of v before it, so that
+// what was read back was whatever the stack slot held, the same unset
+// bytes for every input.)
 template <typename T>
 T opaque(T v) {
-  benchmark::DoNotOptimize(v);
+  asm volatile("" : "+m"(v) : : "memory");
   return v;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -57,6 +59,19 @@ constexpr std::size_t kMaxValueBytes = sizeof(ValueStore::bytes);
 // The shortest or hex text of the value in `store`, if it has one.
 std::optional<FieldText> lossless_of(const ValueStore& store, const TypeMode& mode, ValueColumn column) {
   return column == ValueColumn::Shortest ? shortest_text(store, mode) : hex_float_text(store, mode);
+}
+
+// The function that gives the column's lossless text for every value of
+// the type, found once; none for the Exact column and integers.  The
+// Value text of a floating type of the IEEE rules is its shortest text
+// where it has one (the special values' words otherwise), so that the View
+// column takes the same function, and the Value text where it gives none.
+LosslessText lossless_for(const TypeMode& mode, ValueColumn column) {
+  if (mode.is_integer()) return nullptr;
+  if (column == ValueColumn::Shortest || (column == ValueColumn::View && mode.rules == TextRules::Ieee))
+    return shortest_text_for(mode);
+  if (column == ValueColumn::Hex) return hex_float_text_for(mode);
+  return nullptr;
 }
 
 // The canonical encoding of the value an x87 pseudo-denormal, unnormal or
@@ -162,15 +177,35 @@ void report_end(const ValueReader& reader, const StreamRequest& request, StreamS
   }
 }
 
+// Calls use(text) with the value column's text, made where it stays (a
+// copy of a text just written byte by byte would wait for its stores): by
+// `lossless` (lossless_for's) where it gives one, else the View column's
+// Value text, else as value_column_text gives it.
+template <typename Use>
+[[gnu::always_inline]] inline void with_value_column(const ValueStore& store, const TypeMode& mode, ValueColumn column,
+                                                     LosslessText lossless, ExactDecimalBuffer& exact, Use use) {
+  if (lossless != nullptr)
+    if (const std::optional<FieldText> text = lossless(store, mode)) {
+      use(text->view());
+      return;
+    }
+  if (column == ValueColumn::View) {
+    const FieldText text = value_text(store, mode, LongDoubleText::Selection);
+    use(text.view());
+    return;
+  }
+  FieldText text;
+  use(lossless_text(store, mode, column, text, exact));
+}
+
 // The part of a dump line after its offset: "\tHEX\tVALUE[\tCLASS]\n", or
 // in JSON ',"hex":..,"value":..,"class":..}\n', as append_dump_line writes
 // them (for the table of a 1-byte type's lines).
 template <typename Text>
-[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode, const DumpFormat& format,
-                      ExactDecimalBuffer& exact) {
+[[gnu::always_inline]] inline void append_line_tail(Text& out, const ValueStore& store, const TypeMode& mode,
+                                                    const DumpFormat& format, LosslessText lossless,
+                                                    ExactDecimalBuffer& exact) {
   const FieldText hex = hex_column_text(store, mode);
-  FieldText text;
-  const std::string_view value = value_column_text(store, mode, format.value, text, exact);
   if (format.json) {
     out.append(",");
     append_json_string(out, "hex");
@@ -179,7 +214,8 @@ template <typename Text>
     out.push_back(',');
     append_json_string(out, "value");
     out.push_back(':');
-    append_json_string(out, value);
+    with_value_column(store, mode, format.value, lossless, exact,
+                      [&](std::string_view value) { append_json_string(out, value); });
     out.push_back(',');
     append_json_string(out, "class");
     out.push_back(':');
@@ -190,7 +226,7 @@ template <typename Text>
   out.push_back('\t');
   out.append(hex.view());
   out.push_back('\t');
-  out.append(value);
+  with_value_column(store, mode, format.value, lossless, exact, [&](std::string_view value) { out.append(value); });
   if (format.class_column) {
     out.push_back('\t');
     out.append(encoding_anatomy(store, mode)->class_name);
@@ -212,8 +248,21 @@ template <typename Text>
 }  // namespace
 
 FieldText hex_column_text(const ValueStore& store, const TypeMode& mode) {
-  return mode.byte_order() == ByteOrder::LittleEndian ? format_reversed(store, mode.bytes)
-                                                      : format_significance_order(store, mode.bytes, mode.byte_order());
+  if (mode.byte_order() == ByteOrder::LittleEndian) return format_reversed(store, mode.bytes);
+  if (mode.byte_order() == ByteOrder::VaxWords && mode.bytes == 8) {
+    // VAX's 16-bit words in the other order are the encoding
+    // least significant byte first, as the little-endian image is.
+    std::uint64_t words;
+    std::memcpy(&words, store.bytes.data(), 8);
+    if constexpr (std::endian::native == std::endian::big) words = __builtin_bswap64(words);
+    words = words << 32 | words >> 32;
+    words = (words & 0x0000ffff0000ffff) << 16 | (words >> 16 & 0x0000ffff0000ffff);
+    if constexpr (std::endian::native == std::endian::big) words = __builtin_bswap64(words);
+    ValueStore encoding;
+    std::memcpy(encoding.bytes.data(), &words, 8);
+    return format_reversed(encoding, 8);
+  }
+  return format_significance_order(store, mode.bytes, mode.byte_order());
 }
 
 std::string_view value_column_text(const ValueStore& store, const TypeMode& mode, ValueColumn column, FieldText& text,
@@ -239,22 +288,20 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format) {
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact) {
   append_line_head(out, offset, format);
-  append_line_tail(out, store, mode, format, exact);
+  append_line_tail(out, store, mode, format, lossless_for(mode, format.value), exact);
 }
-
-namespace {
 
 // The line tails of a 1-byte type, each made the first time its byte
 // comes: 256 encodings at most, so a file of them costs a copy a value.
-class ByteLineTails {
+class DumpLines::ByteTails {
  public:
   void append(TextBuffer& out, std::uint8_t byte, const TypeMode& mode, const DumpFormat& format,
-              ExactDecimalBuffer& exact) {
+              LosslessText lossless, ExactDecimalBuffer& exact) {
     std::string& tail = tails_[byte];
     if (tail.empty()) {
       ValueStore store;
       store.bytes[0] = byte;
-      append_line_tail(tail, store, mode, format, exact);
+      append_line_tail(tail, store, mode, format, lossless, exact);
     }
     out.append(tail);
   }
@@ -263,6 +310,26 @@ class ByteLineTails {
   std::array<std::string, 256> tails_;
 };
 
+DumpLines::DumpLines(const TypeMode& mode, const DumpFormat& format, bool byte_tails)
+    : mode_(&mode),
+      format_(format),
+      lossless_(lossless_for(mode, format.value)),
+      exact_(std::make_unique<ExactDecimalBuffer>()),
+      byte_tails_(byte_tails && mode.bytes == 1 ? std::make_unique<ByteTails>() : nullptr) {}
+DumpLines::~DumpLines() = default;
+DumpLines::DumpLines(DumpLines&&) noexcept = default;
+DumpLines& DumpLines::operator=(DumpLines&&) noexcept = default;
+
+void DumpLines::append(TextBuffer& out, std::uint64_t offset, const ValueStore& store) {
+  append_line_head(out, offset, format_);
+  if (byte_tails_)
+    byte_tails_->append(out, store.bytes[0], *mode_, format_, lossless_, *exact_);
+  else
+    append_line_tail(out, store, *mode_, format_, lossless_, *exact_);
+}
+
+namespace {
+
 // One job: consecutive values as the reader cut them, and their lines.
 struct DumpSlot {
   DumpSlot(const DumpRequest& r, std::size_t capacity, std::size_t max_line)
@@ -270,8 +337,7 @@ struct DumpSlot {
         capacity(capacity),
         values(std::make_unique<std::uint8_t[]>(capacity * kMaxValueBytes)),
         lines(capacity * max_line * (r.packed ? 2 : 1)),
-        exact(std::make_unique<ExactDecimalBuffer>()),
-        byte_tails(r.stream.mode.bytes == 1 ? std::make_unique<ByteLineTails>() : nullptr) {}
+        writer(r.stream.mode, r.stream.format) {}
 
   const DumpRequest* request;
   std::size_t capacity;  // values a job holds
@@ -279,18 +345,9 @@ struct DumpSlot {
   std::size_t count = 0;
   std::unique_ptr<std::uint8_t[]> values;
   TextBuffer lines;
-  std::unique_ptr<ExactDecimalBuffer> exact;
-  std::unique_ptr<ByteLineTails> byte_tails;  // for a 1-byte type
+  DumpLines writer;
 
-  void line(std::uint64_t offset, const ValueStore& store) {
-    const StreamRequest& s = request->stream;
-    if (byte_tails) {
-      append_line_head(lines, offset, s.format);
-      byte_tails->append(lines, store.bytes[0], s.mode, s.format, *exact);
-      return;
-    }
-    append_dump_line(lines, offset, store, s.mode, s.format, *exact);
-  }
+  void line(std::uint64_t offset, const ValueStore& store) { writer.append(lines, offset, store); }
 
   void work() {
     const DumpRequest& r = *request;

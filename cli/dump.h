@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "cli_environment.h"
 #include "encoding_anatomy.h"
+#include "lossless_texts.h"  // LosslessText
 #include "text_buffer.h"
 #include "type_mode.h"
 #include "value_store.h"
@@ -62,5 +64,29 @@ std::size_t max_dump_line(const TypeMode& mode, const DumpFormat& format);
 // is scratch room for the exact decimal text.
 void append_dump_line(TextBuffer& out, std::uint64_t offset, const ValueStore& store, const TypeMode& mode,
                       const DumpFormat& format, ExactDecimalBuffer& exact);
+
+// The lines of one dump, as its jobs write them: append_dump_line's, the
+// type's tests for its lossless texts made once (lossless_texts.h), and
+// for a 1-byte type (unless `byte_tails` is false) each encoding's line
+// after its offset made the first time the encoding comes and copied after
+// (256 of them at most, so that a file of such values costs a copy a line).
+class DumpLines {
+ public:
+  DumpLines(const TypeMode& mode, const DumpFormat& format, bool byte_tails = true);
+  ~DumpLines();
+  DumpLines(DumpLines&&) noexcept;
+  DumpLines& operator=(DumpLines&&) noexcept;
+
+  // Appends the line of the value in `store` at `offset`.
+  void append(TextBuffer& out, std::uint64_t offset, const ValueStore& store);
+
+ private:
+  class ByteTails;
+  const TypeMode* mode_;
+  DumpFormat format_;
+  LosslessText lossless_;
+  std::unique_ptr<ExactDecimalBuffer> exact_;
+  std::unique_ptr<ByteTails> byte_tails_;  // for a 1-byte type
+};
 
 }  // namespace quorvex

@@ -1,5 +1,6 @@
 #include "float_texts.h"
 
+#include <bit>
 #include <cstring>
 
 #include "digit_words.h"
@@ -8,19 +9,6 @@
 namespace quorvex {
 
 namespace {
-
-// "+5", "-1022", "+16383": the sign always, then the digits.
-void append_signed(FieldText& out, int value, int min_digits) {
-  out.push_back(value < 0 ? '-' : '+');
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 || n < min_digits);
-  while (n > 0) out.push_back(digits[--n]);
-}
 
 /* A hexadecimal float layout: `lead_bits` bits before the point (1 for
    %a and %Qa, 4 for the 80-bit %La), `fraction_bits` after it (52, 112 and
@@ -35,6 +23,30 @@ constexpr HexLayout kDoubleHex{1, 52, -1022};
 constexpr HexLayout kExtendedHex{4, 60, -16382};
 constexpr HexLayout kBinary128Hex{1, 112, -16382};
 
+// The 16 hex digits of x, the most significant first, as characters at
+// `at`: each 32-bit half's nibbles spread one to a byte (the lowest in the
+// lowest byte), the bytes put in the order they are written, and each
+// digit value d made '0' + d, or 'a' + d - 10 from 10 up (the carry of
+// d + 6 into the byte's fifth bit tells which).
+inline void store_hex_digits(char* at, std::uint64_t x) {
+  const auto spread = [](std::uint32_t half) {
+    std::uint64_t y = half;
+    y = (y | y << 16) & 0x0000ffff0000ffff;
+    y = (y | y << 8) & 0x00ff00ff00ff00ff;
+    y = (y | y << 4) & 0x0f0f0f0f0f0f0f0f;
+    if constexpr (std::endian::native == std::endian::little) y = __builtin_bswap64(y);
+    return y + 0x3030303030303030 + ((y + 0x0606060606060606) >> 4 & 0x0101010101010101) * ('a' - '0' - 10);
+  };
+  const std::uint64_t high = spread(static_cast<std::uint32_t>(x >> 32)), low = spread(static_cast<std::uint32_t>(x));
+  std::memcpy(at, &high, 8);
+  std::memcpy(at + 8, &low, 8);
+}
+
+// Appends the layout's text of m x 2^e, written in place after out's text
+// (assign_in_place gives the whole room; the text so far stays): the
+// fraction's digits in blocks of 16 and the exponent in one word, each
+// block's bytes beyond the text overwritten by the next piece or lying
+// beyond the end (at most 40 characters, and 8 bytes after them).
 void append_hex(FieldText& out, uint128 m, int e, const HexLayout& layout) {
   const int total = layout.lead_bits + layout.fraction_bits;
   const int bits = bit_length(m);
@@ -44,22 +56,35 @@ void append_hex(FieldText& out, uint128 m, int e, const HexLayout& layout) {
   const int subnormal_last = layout.min_exponent - (total - 1);
   const int last = normal_last > subnormal_last ? normal_last : subnormal_last;
   const uint128 s = last >= e ? m >> (last - e) : m << (e - last);
-  const uint128 fraction_mask = (uint128{1} << layout.fraction_bits) - 1;
+  const uint128 fraction = s & ((uint128{1} << layout.fraction_bits) - 1);
+  const int exponent = last + layout.fraction_bits;
   static constexpr char kHex[] = "0123456789abcdef";
-  out.append("0x");
-  out.push_back(kHex[static_cast<int>(s >> layout.fraction_bits)]);
-  uint128 fraction = s & fraction_mask;
-  if (fraction != 0) {
-    out.push_back('.');
-    int digits = layout.fraction_bits / 4;
-    while ((fraction & 0xf) == 0) {
-      fraction >>= 4;
-      --digits;
+  const std::size_t start = out.size();
+  out.assign_in_place([&](char* const text) {
+    char* at = text + start;
+    std::memcpy(at, "0x", 2);
+    at[2] = kHex[static_cast<int>(s >> layout.fraction_bits)];
+    at += 3;
+    if (fraction != 0) {
+      *at++ = '.';
+      const auto low = static_cast<std::uint64_t>(fraction);
+      const int zeros = low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(fraction >> 64));
+      const int digits = layout.fraction_bits / 4 - zeros / 4;  // without the trailing zeros
+      const uint128 aligned = fraction << (128 - layout.fraction_bits);  // the first digit in the top four bits
+      store_hex_digits(at, static_cast<std::uint64_t>(aligned >> 64));
+      if (digits > 16) store_hex_digits(at + 16, static_cast<std::uint64_t>(aligned));
+      at += digits;
     }
-    for (int i = digits - 1; i >= 0; --i) out.push_back(kHex[static_cast<int>(fraction >> (4 * i) & 0xf)]);
-  }
-  out.push_back('p');
-  append_signed(out, last + layout.fraction_bits, 1);
+    // "p", the sign always, then at least one digit (at most five).
+    const unsigned magnitude = exponent < 0 ? 0u - static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent);
+    const int count = magnitude < 10 ? 1 : magnitude < 100 ? 2 : magnitude < 1000 ? 3 : magnitude < 10000 ? 4 : 5;
+    at[0] = 'p';
+    at[1] = exponent < 0 ? '-' : '+';
+    char* end = at + 2 + count;
+    unsigned rest = magnitude;
+    for (char* digit = end; digit != at + 2; rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
+    return static_cast<std::size_t>(end - text);
+  });
 }
 
 }  // namespace

@@ -27,4 +27,11 @@ namespace quorvex {
 std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode);  // append_repr's layout
 std::optional<FieldText> hex_float_text(const ValueStore& store, const TypeMode& mode);  // append_hex_float's
 
+// The same two with the type's tests made once, for texts that come in
+// bulk (a dump): shortest_text_for(mode)(store, mode) is
+// shortest_text(store, mode) for every store.
+using LosslessText = std::optional<FieldText> (*)(const ValueStore& store, const TypeMode& mode);
+LosslessText shortest_text_for(const TypeMode& mode);
+LosslessText hex_float_text_for(const TypeMode& mode);
+
 }  // namespace quorvex

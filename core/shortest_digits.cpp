@@ -7,6 +7,7 @@
 #include "digit_words.h"
 #include "powers_of_five.h"
 #include "shortest_fast.h"
+#include "shortest_interval.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -329,58 +330,9 @@ ShortestDecimal select_digits(const Run<W>& r, int k0) {
   return {t, k0 + j};
 }
 
-/* The rounding interval of a value: [v4 - below, v4 + above] in units of
-   2^e2, its ends included where a text there rounds to the value.  For
-   the binary formats with subnormals v4 = 4M at E - 2 (M the canonical
-   significand at exponent E), below and above 2, or below 1 at the
-   bottom of a binade above the least normal one, both ends included for
-   an even M.  Without subnormals (VAX, E8M0) the least normal value is a
-   binade bottom too (the rounding is unbounded below, then settled), and
-   with a one-bit significand (E8M0) the even encoding is the even
-   exponent field.  IBM's hex binades: at the bottom of one (leading
-   digit 1, the rest 0) the gap below is 1/16 of the gap above, so the
-   units are 2^(E - 5): below 1, above 16; at its least normalized value
-   the lower end is half that value, where a tie goes to zero; and below
-   that value (unnormalized fractions at the least exponent, which no text
-   reads back to) the uniform grid of its least exponent. */
-struct Interval {
-  uint128 v4;
-  uint128 below, above;
-  int e2;
-  bool low_inclusive, high_inclusive;
-};
-
-// Whether interval_of takes its first branch, where the IEEE formats are.
-constexpr bool binary_with_subnormals(const BinaryFormat& f) {
-  return f.radix_bits == 1 && f.subnormals && f.precision > 1;
-}
-
-template <bool kGeneral>
-[[gnu::always_inline]] inline Interval interval_of(uint128 significand, int exponent, const BinaryFormat& f) {
-  const int quantum = f.subnormal_quantum();
-  if (!kGeneral) {
-    // The canonical significand and exponent of the value in format f.
-    const int top = exponent + bit_length(significand) - f.precision;
-    const int e = top > quantum ? top : quantum;
-    const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
-    const bool inclusive = (m & 1) == 0;
-    const bool narrow_below = m == wide_integer_bit(f) && e > quantum;
-    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
-  }
-  const int leading = exponent + bit_length(significand) - 1;
-  const int e = f.radix_bits != 1 && leading < f.min_exponent ? quantum : f.quantum_at(leading);
-  const uint128 m = e >= exponent ? significand >> (e - exponent) : significand << (exponent - e);
-  const bool inclusive = f.precision == 1 ? ((e + f.bias()) & 1) == 0 : (m & 1) == 0;
-  if (f.radix_bits == 1) {
-    const bool narrow_below = m == wide_integer_bit(f) && (e > quantum || !f.subnormals);
-    return {m << 2, narrow_below ? uint128{1} : uint128{2}, 2, e - 2, inclusive, inclusive};
-  }
-  if (leading < f.min_exponent || m != uint128{1} << (f.precision - f.radix_bits))
-    return {m << 2, 2, 2, e - 2, inclusive, inclusive};
-  const uint128 v = m << 5;  // at 2^(E - 5)
-  if (leading == f.min_exponent) return {v, v >> 1, 16, e - 5, false, inclusive};
-  return {v, 1, 16, e - 5, inclusive, inclusive};
-}
+using shortest_interval::binary_with_subnormals;
+using shortest_interval::Interval;
+using shortest_interval::interval_of;
 
 // The run in 64-bit words, for points v4 - below, v4, v4 + above below 2^60
 // (every format of up to 58 bits): each point scaled by one product where
@@ -627,8 +579,11 @@ template <bool kExactOnly, bool kGeneral, typename W = uint128>
   const Interval in = interval_of<kGeneral>(significand, exponent, f);
   ShortestDecimal d;
   if constexpr (!kExactOnly && sizeof(W) == 8) {
-    if (scaled_digits_narrow(in, d)) [[likely]]
-      return d;
+    if (shortest_interval::WordDecimal w; shortest_interval::interval_digits_words(in, w)) [[likely]] {
+      digit_words::strip_trailing_zeros(w.digits, w.exponent);
+      return {w.digits, w.exponent};
+    }
+    if (scaled_digits_narrow(in, d)) return d;
   }
   if (!kExactOnly && scaled_digits<W>(in, d)) [[likely]]
     return d;

@@ -10,6 +10,7 @@
 
 #include "digit_words.h"
 #include "float_texts.h"  // append_zero_repr
+#include "lossless_texts.h"
 #include "powers_of_five.h"
 #include "repr_layout.h"
 #include "type_mode.h"
@@ -83,16 +84,17 @@ inline Points<std::uint64_t> scaled_points(const ScaleUp& g, std::uint64_t cb, i
   return {round_to_odd(g_high, g_low, (cb - (narrow_below ? 1 : 2)) << h), round_to_odd(g_high, g_low, cb << h),
           round_to_odd(g_high, g_low, (cb + 2) << h)};
 }
-// The same in the Float width: floor(x g' / 2^64), x g' in 128 bits.
+// The same in the Float width: floor(x g' / 2^64), x g' in 128 bits, each
+// point its own product (g' fits 64 bits: no entry's leading 64 are all
+// ones).
 inline Points<std::uint32_t> scaled_points(const ScaleUp& g, std::uint32_t cb, int h, bool narrow_below) {
-  const std::uint64_t x = std::uint64_t{cb} << h;
-  const uint128 g_narrow = uint128{g.high} + 1;  // g'
-  const uint128 middle = uint128{g.high} * x + x;
-  const auto odd = [](uint128 y) {
+  const std::uint64_t g_narrow = g.high + 1;  // g'
+  const auto odd = [g_narrow, h](std::uint32_t x) {
+    const uint128 y = uint128{g_narrow} * (std::uint64_t{x} << h);
     const auto fraction = static_cast<std::uint32_t>(static_cast<std::uint64_t>(y) >> 32);
     return static_cast<std::uint32_t>(y >> 64) | (fraction > 1 ? 1 : 0);
   };
-  return {odd(middle - (g_narrow << (narrow_below ? h : h + 1))), odd(middle), odd(middle + (g_narrow << (h + 1)))};
+  return {odd(cb - (narrow_below ? 1 : 2)), odd(cb), odd(cb + 2)};
 }
 
 struct Decimal {
@@ -196,36 +198,84 @@ bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat
   return true;
 }
 
+namespace {
+
 // The shortest text of one format's encoding, decoded from its bits.
+// (One optional, returned from every path, so that it is made in the
+// caller's place with its characters unset: an empty optional made first
+// and then filled would be cleared whole, and a text written byte by byte
+// and then copied would wait for its stores.)
 template <const BinaryFormat& F>
-[[gnu::flatten]] std::optional<FieldText> shortest_text_of(const ValueStore& store) {
+[[gnu::always_inline]] inline std::optional<FieldText> shortest_text_of(const ValueStore& store) {
   using W = WordOf<F>;
   constexpr int stored = F.stored_bits();
+  std::optional<FieldText> out(std::in_place);
   std::uint64_t bits = 0;  // the encoding in one load
   std::memcpy(&bits, store.bytes.data(), encoding_bits(F) / 8);
   if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
   const unsigned field = static_cast<unsigned>(bits >> stored) & F.max_field();
-  if (field == F.max_field()) return std::nullopt;  // an infinity or a NaN
   const bool negative = (bits >> (stored + F.exponent_bits) & 1) != 0;
   const auto fraction = static_cast<W>(bits & F.stored_mask());
-  // Made in the caller's place, its characters unset (an empty optional
-  // made first and then filled would be cleared whole).
-  std::optional<FieldText> out(std::in_place);
-  if (field == 0 && fraction == 0) {
+  if (field == F.max_field()) [[unlikely]] {  // an infinity or a NaN
+    out.reset();
+  } else if (field == 0 && fraction == 0) [[unlikely]] {
     append_zero_repr(*out, negative);
-    return out;
+  } else {
+    // The canonical significand and exponent: a subnormal's at the quantum.
+    const W c = field == 0 ? fraction : static_cast<W>(fraction | W{1} << stored);
+    const int q = (field == 0 ? 1 : static_cast<int>(field)) - F.bias() - stored;
+    const Decimal d = shortest_in<W>(c, q, F.precision, field > 1 && fraction == 0);
+    out->assign_in_place([&](char* at) __attribute__((always_inline)) {
+      return repr_layout::write_repr<(F.precision > 24 ? 17 : 9)>(at, negative, d.digits, d.exponent);
+    });
   }
-  // The canonical significand and exponent: a subnormal's at the quantum.
-  const W c = field == 0 ? fraction : static_cast<W>(fraction | W{1} << stored);
-  const int q = (field == 0 ? 1 : static_cast<int>(field)) - F.bias() - stored;
-  const Decimal d = shortest_in<W>(c, q, F.precision, field > 1 && fraction == 0);
-  out->assign_in_place([&](char* at) { return repr_layout::write_repr<(F.precision > 24 ? 17 : 9)>(at, negative, d.digits, d.exponent); });
   return out;
 }
 
-template std::optional<FieldText> shortest_text_of<kDoubleFormat>(const ValueStore&);
-template std::optional<FieldText> shortest_text_of<kFloatFormat>(const ValueStore&);
-template std::optional<FieldText> shortest_text_of<kBinary16Format>(const ValueStore&);
-template std::optional<FieldText> shortest_text_of<kBFloat16Format>(const ValueStore&);
+static_assert(TypeMode::Double.flag != 0 && TypeMode::Float.flag != 0 && TypeMode::Double.format == kDoubleFormat &&
+              TypeMode::Float.format == kFloatFormat);
+// use<F>() for the first of the four formats whose encoding the mode's
+// bytes are, else other().
+template <typename Use, typename Other>
+[[gnu::always_inline]] inline auto words_format(const TypeMode& mode, Use use, Other other) -> decltype(other()) {
+  // The dialog's Double and Float by their flag (a nonzero flag is one of
+  // the five rows of the View menu, whose formats are fixed) and their
+  // bytes: two tests where the format's would take a dozen.
+  if ((mode.flag == TypeMode::Double.flag && mode.bytes == 8) || encodes<kDoubleFormat>(mode))
+    return use.template operator()<kDoubleFormat>();
+  if ((mode.flag == TypeMode::Float.flag && mode.bytes == 4) || encodes<kFloatFormat>(mode))
+    return use.template operator()<kFloatFormat>();
+  if (encodes<kBinary16Format>(mode)) return use.template operator()<kBinary16Format>();
+  if (encodes<kBFloat16Format>(mode)) return use.template operator()<kBFloat16Format>();
+  return other();
+}
+
+// The four texts as LosslessText functions, which take the mode too.
+template <const BinaryFormat& F>
+[[gnu::flatten]] std::optional<FieldText> shortest_text_of_type(const ValueStore& store, const TypeMode&) {
+  return shortest_text_of<F>(store);
+}
+
+}  // namespace
+
+[[gnu::flatten]] std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode,
+                                                           LosslessText other) {
+  return words_format(
+      mode, [&]<const BinaryFormat& F>() { return shortest_text_of<F>(store); }, [&] { return other(store, mode); });
+}
+
+// lossless_texts.h's, here so that the four formats' texts are compiled
+// into it: the test of the type and the text are all a call costs.
+[[gnu::flatten]] std::optional<FieldText> shortest_text(const ValueStore& store, const TypeMode& mode) {
+  return words_format(
+      mode, [&]<const BinaryFormat& F>() { return shortest_text_of<F>(store); },
+      [&] { return shortest_text_beyond_words(store, mode); });
+}
+
+LosslessText shortest_text_for(const TypeMode& mode) {
+  return words_format(
+      mode, []<const BinaryFormat& F>() { return LosslessText{shortest_text_of_type<F>}; },
+      [&] { return shortest_text_beyond_words_for(mode); });
+}
 
 }  // namespace quorvex

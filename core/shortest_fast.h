@@ -21,6 +21,7 @@
 #include "big_int.h"  // uint128
 #include "binary_formats.h"
 #include "field_text.h"
+#include "lossless_texts.h"  // LosslessText
 #include "shortest_digits.h"  // DecimalDigits, ShortestDecimal
 #include "type_mode.h"
 #include "value_store.h"
@@ -38,12 +39,6 @@ bool shortest_digits_words(uint128 significand, int exponent, const BinaryFormat
 // The same as one word (shortest_digits.h).
 bool shortest_decimal_words(uint128 significand, int exponent, const BinaryFormat& f, ShortestDecimal& out);
 
-// shortest_text (lossless_texts.h) of an encoding of format F, one of the
-// four, in the store's leading bytes: decoded in one word and the text
-// written from the digits' word; none for an infinity or a NaN.
-template <const BinaryFormat& F>
-std::optional<FieldText> shortest_text_of(const ValueStore& store);
-
 // Whether the mode's bytes are an encoding of F.
 template <const BinaryFormat& F>
 inline bool encodes(const TypeMode& mode) {
@@ -51,16 +46,17 @@ inline bool encodes(const TypeMode& mode) {
          mode.bytes == encoding_bits(F) / 8;
 }
 
-// shortest_text of the four formats' types through shortest_text_of; for
-// any other type other(store, mode).  (Inline, so that the test of the
-// type and the jump to the text are all a call of shortest_text costs.)
-template <typename Other>
-inline std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, Other other) {
-  if (encodes<kDoubleFormat>(mode)) return shortest_text_of<kDoubleFormat>(store);
-  if (encodes<kFloatFormat>(mode)) return shortest_text_of<kFloatFormat>(store);
-  if (encodes<kBinary16Format>(mode)) return shortest_text_of<kBinary16Format>(store);
-  if (encodes<kBFloat16Format>(mode)) return shortest_text_of<kBFloat16Format>(store);
-  return other(store, mode);
-}
+// shortest_text (lossless_texts.h) of the four formats' types, each
+// encoding decoded in one word and its text written from the digits'
+// word; for any other type other(store, mode).  (shortest_text itself is
+// this with shortest_text_beyond_words, the four texts compiled into it,
+// so that the test of the type and the text are all a call costs.)
+std::optional<FieldText> shortest_text_words(const ValueStore& store, const TypeMode& mode, LosslessText other);
+
+// shortest_text of every type but the four (lossless_texts.cpp), which
+// shortest_text (defined beside the four formats' texts) hands over; and
+// shortest_text_for's of those types.
+std::optional<FieldText> shortest_text_beyond_words(const ValueStore& store, const TypeMode& mode);
+LosslessText shortest_text_beyond_words_for(const TypeMode& mode);
 
 }  // namespace quorvex

@@ -246,6 +246,9 @@ void check_shortest(Bytes& in) {
                    text ? text->c_str() : "(none)", none_expected ? "(none)" : expected.c_str());
       mismatch("shortest_text != append_repr(shortest_digits_exact)");
     }
+    const std::optional<FieldText> once = shortest_text_for(mode)(store, mode);
+    if (once.has_value() != text.has_value() || (once && !(*once == text->view())))
+      mismatch("shortest_text_for(mode) != shortest_text");
   }
 }
 

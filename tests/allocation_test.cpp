@@ -258,6 +258,8 @@ TEST(Allocations, NoReaderOrLosslessTextAllocates) {
     for (const ValueStore& s : stores) {
       ASSERT_EQ(allocations_of([&] { return shortest_text(s, info); }), 0) << info.label.view();
       ASSERT_EQ(allocations_of([&] { return hex_float_text(s, info); }), 0) << info.label.view();
+      ASSERT_EQ(allocations_of([&] { return shortest_text_for(info)(s, info); }), 0) << info.label.view();
+      ASSERT_EQ(allocations_of([&] { return hex_float_text_for(info)(s, info); }), 0) << info.label.view();
     }
     for (const std::string& text : texts) {
       // The store as the commit left it, then its Error line (none where

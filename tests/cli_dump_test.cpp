@@ -152,6 +152,41 @@ TEST(Dump, ManyValuesInOrder) {
   }
 }
 
+// The View column of every floating type of the IEEE rules (which dump
+// takes from the type's shortest text where there is one) is the Value
+// text a selection writes, for random encodings and the special ones
+// (zeros, the all-ones encodings, VAX's reserved operands, IBM's
+// unnormalized fractions), and for a type given by its widths.
+TEST(Dump, ViewColumnIsTheValueText) {
+  std::mt19937_64 random(29);
+  std::vector<TypeMode> modes;
+  for (const TypeMode& mode : kAllTypeModes)
+    if (!mode.is_integer() && mode.rules == TextRules::Ieee) modes.push_back(mode);
+  modes.push_back(*type_mode_named("e8m23"));
+  for (const TypeMode& mode : modes) {
+    const auto n = static_cast<std::size_t>(mode.bytes);
+    std::string bytes;
+    for (const char fill : {'\x00', '\x80', '\x7f', '\xff', '\x01'}) bytes.append(n, fill);
+    for (int i = 0; i < 300 * static_cast<int>(n); ++i) bytes.push_back(static_cast<char>(random()));
+    std::string expected;
+    for (std::size_t at = 0; at < bytes.size(); at += n) {
+      ValueStore store{};
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, store.bytes.begin());
+      expected += std::string(value_text(store, mode, LongDoubleText::Selection).view()) + "\n";
+    }
+    const CliRun r = test::run_with({"dump", "-t", std::string(mode.command_name)}, RunSetup{bytes});
+    ASSERT_EQ(r.status, 0) << mode.command_name.view();
+    std::string values;  // the last column of each line
+    for (std::size_t begin = 0; begin < r.out.size();) {
+      const std::size_t end = r.out.find('\n', begin);
+      const std::string line = r.out.substr(begin, end - begin);
+      values += line.substr(line.rfind('\t') + 1) + "\n";
+      begin = end + 1;
+    }
+    EXPECT_EQ(values, expected) << mode.command_name.view();
+  }
+}
+
 // A value's bytes laid out in another order: position i holds the
 // encoding's byte significance[i] (0 the most significant).
 std::string in_order(const std::string& little_endian, std::size_t n, const std::vector<int>& significance) {

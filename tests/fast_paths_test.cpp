@@ -27,6 +27,7 @@
 #include "reading_edges.h"
 #include "shortest_digits.h"
 #include "shortest_fast.h"
+#include "shortest_interval.h"
 #include "store_hex.h"
 #include "type_mode.h"
 #include "value_store.h"
@@ -403,6 +404,85 @@ TEST(ShortestDigits, ScaledStepsAgreeWithTheExactStepInEveryFormat) {
       const auto field = static_cast<std::uint32_t>(rng() % (top + 1));
       check(field, r | (field == 0 ? 0 : integer));
     }
+  }
+}
+
+// The examples of shortest_interval.h.
+TEST(ShortestInterval, DocumentedExamples) {
+  using namespace shortest_interval;
+  const Interval tenth = interval_of<false>(0x1999999999999a, -56, kDoubleFormat);
+  EXPECT_EQ(tenth.v4, uint128{0x1999999999999a} * 4);
+  EXPECT_EQ(tenth.below, 2u);
+  EXPECT_EQ(tenth.above, 2u);
+  EXPECT_EQ(tenth.e2, -58);
+  EXPECT_TRUE(tenth.low_inclusive && tenth.high_inclusive);
+  WordDecimal d{};
+  ASSERT_TRUE(interval_digits_words(tenth, d));
+  EXPECT_EQ(d.digits, 1000000000000000u);
+  EXPECT_EQ(d.exponent, -16);
+  const Interval sixteenth = interval_of<true>(uint128{1} << 20, -24, kIbm32Format);
+  EXPECT_EQ(sixteenth.v4, uint128{1} << 25);
+  EXPECT_EQ(sixteenth.below, 1u);
+  EXPECT_EQ(sixteenth.above, 16u);
+  EXPECT_EQ(sixteenth.e2, -29);
+  ASSERT_TRUE(interval_digits_words(sixteenth, d));
+  EXPECT_EQ(d.digits, 625000u);
+  EXPECT_EQ(d.exponent, -7);
+}
+
+// The shortest digits' step in 64-bit words over any interval (every
+// format of up to 56 bits) against BigInt alone: random encodings of
+// every such format of the type table and two given by their widths,
+// where it must settle every value (it leaves only a point within about
+// 2^-64 of an integer), and the values whose points are integers after
+// the scaling, n x 10^j for small n (its step for a power of five that
+// divides a point), the end points' too (one unit away), which it must
+// settle as well.
+TEST(ShortestInterval, WordStepAgreesWithTheExactStep) {
+  using namespace shortest_interval;
+  std::vector<BinaryFormat> formats;
+  for (const TypeMode& mode : kAllTypeModes)
+    if (mode.format && mode.format->precision <= 56) formats.push_back(*mode.format);
+  formats.push_back(ieee_like_format(11, 40, Specials::Fnuz));
+  formats.push_back(ieee_like_format(8, 55, Specials::Finite));
+  std::mt19937_64 rng(59);
+  for (const BinaryFormat& f : formats) {
+    // Whether the step settles significand x 2^exponent, and if so as the exact step does.
+    const auto check = [&](uint128 significand, int exponent) {
+      const Interval in = binary_with_subnormals(f) ? interval_of<false>(significand, exponent, f)
+                                                    : interval_of<true>(significand, exponent, f);
+      WordDecimal d;
+      if (!interval_digits_words(in, d)) return false;
+      uint128 digits = d.digits;
+      int level = d.exponent;
+      digit_words::strip_trailing_zeros(digits, level);
+      EXPECT_EQ(digits_of({digits, level}), shortest_digits_exact(significand, exponent, f))
+          << "precision " << f.precision << ": " << big(significand).to_hex() << " x 2^" << exponent;
+      return true;
+    };
+    // A value of f (in its range, in its precision)?
+    const auto holds = [&](uint128 significand, int exponent) {
+      const int leading = bit_length(significand) - 1 + exponent;
+      return bit_length(significand) <= f.precision - (f.radix_bits - 1) && leading >= f.min_exponent &&
+             leading <= f.max_exponent;
+    };
+    int declined = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const WideValue v = decode_wide(unpack_wide(uint128{rng()}, f), f);
+      if (v.kind != ValueClass::Finite) continue;
+      if (f.radix_bits != 1 && bit_length(v.significand) - 1 + v.exponent < f.min_exponent) continue;  // no text
+      if (!check(v.significand, v.exponent)) ++declined;
+    }
+    EXPECT_EQ(declined, 0) << "precision " << f.precision;
+    for (std::uint64_t n = 1; n < 200; n += 7)
+      for (int j = 0; j <= 24; ++j) {
+        const uint128 significand = uint128{n} * kExactPowersOfFive[static_cast<std::size_t>(j)];
+        for (const int shift : {0, 1}) {  // n x 10^j and a near one
+          const uint128 m = (significand << shift) + static_cast<uint128>(shift);
+          if (!holds(m, j - shift)) continue;
+          EXPECT_TRUE(check(m, j - shift)) << "precision " << f.precision << ": " << n << "e" << j;
+        }
+      }
   }
 }
 

@@ -20,6 +20,7 @@
 #include "lossless_texts.h"
 #include "shortest_digits.h"
 #include "store_hex.h"
+#include "type_mode.h"
 #include "wide_value.h"
 
 namespace quorvex {
@@ -245,6 +246,39 @@ TEST(LosslessTexts, WhichEncodingsHaveTexts) {
     const ValueStore store = testing_support::store_of(c.mode, c.hex);
     EXPECT_EQ(shortest_text(store, c.mode).has_value(), c.has_text) << c.hex;
     EXPECT_EQ(hex_float_text(store, c.mode).has_value(), c.has_text) << c.hex;
+  }
+}
+
+// The texts with the type's tests made once are the texts, for every type
+// of the table and some given by their widths (among them Double's,
+// Float's and binary16's formats under other names, and a Double's format
+// over other bytes), on random stores and the boundary encodings above.
+TEST(LosslessTexts, FoundOnceForATypeAreTheTexts) {
+  std::vector<TypeMode> modes(kAllTypeModes.begin(), kAllTypeModes.end());
+  for (const char* name : {"e11m52", "e8m23", "e5m10", "e4m3-fnuz", "e8m55-finite", "e15m112"})
+    modes.push_back(*type_mode_named(name));
+  TypeMode wide_double = TypeMode::Double;
+  wide_double.bytes = 10;
+  modes.push_back(wide_double);
+  std::mt19937_64 rng(61);
+  for (const TypeMode& mode : modes) {
+    const LosslessText shortest = shortest_text_for(mode), hex = hex_float_text_for(mode);
+    ASSERT_NE(shortest, nullptr);
+    ASSERT_NE(hex, nullptr);
+    const auto check = [&](const ValueStore& store) {
+      ASSERT_EQ(shortest(store, mode), shortest_text(store, mode)) << mode.label.view() << " " << testing_support::hex_of(store, mode);
+      ASSERT_EQ(hex(store, mode), hex_float_text(store, mode)) << mode.label.view() << " " << testing_support::hex_of(store, mode);
+    };
+    for (int i = 0; i < 2000; ++i) {
+      ValueStore store{};
+      for (std::uint8_t& b : store.bytes) b = static_cast<std::uint8_t>(rng());
+      check(store);
+    }
+    for (const std::uint8_t b : {0x00, 0x01, 0x7f, 0x80, 0xff}) {
+      ValueStore store{};
+      store.bytes.fill(b);
+      check(store);
+    }
   }
 }
 
