@@ -88,27 +88,33 @@ struct EncodeSlot {
     messages.clear();
     mark_count = 0;
     ValueStore store;
+    const BytePermutation to_file = store_to_file(request->order, request->mode);
     for (std::size_t i = 0; i < count; ++i)
-      encode_line(first_number + i, texts.view(starts[i], starts[i + 1]), lengths[i], store);
+      encode_line(first_number + i, texts.view(starts[i], starts[i + 1]), lengths[i], store, to_file);
   }
 
   // The one place that turns a line into output or a message.
-  void encode_line(std::uint64_t number, std::string_view text, std::uint64_t length, ValueStore& store) {
+  void encode_line(std::uint64_t number, std::string_view text, std::uint64_t length, ValueStore& store,
+                   const BytePermutation& to_file) {
     const EncodeRequest& r = *request;
     if (length > r.limit) {
       reject(number, r.limit == kMaxFieldText ? "longer than 34 characters" : "longer than 256 characters",
              text.substr(0, kShownLineBytes), length);
       return;
     }
+    if (r.raw) {
+      if (const std::optional<std::string> refusal = store_value(store, r.mode, text, r.rules)) {
+        reject(number, *refusal, text, length);
+        return;
+      }
+      std::uint8_t bytes[kMaxArrangedBytes];
+      to_file.apply(store.bytes.data(), bytes);
+      out.append({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(r.mode.bytes)});
+      return;
+    }
     const ValueEntry entry = enter_value(store, r.mode, text, r.rules);
     if (entry.refusal) {
       reject(number, *entry.refusal, text, length);
-      return;
-    }
-    if (r.raw) {
-      std::uint8_t bytes[kMaxArrangedBytes];
-      store_to_file(r.order, r.mode).apply(store.bytes.data(), bytes);
-      out.append({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(r.mode.bytes)});
       return;
     }
     for (const FieldUpdate& u : entry.outcome.updates)

@@ -201,6 +201,15 @@ ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view
   return entry;
 }
 
+std::optional<std::string> store_value(ValueStore& store, const TypeMode& mode, std::string_view text,
+                                       ValueRules rules) {
+  // --ieee for the five without --strict stores what it reads and nothing
+  // else; a refused text goes the whole way, which tells why.
+  if (rules.ieee && mode.rules == TextRules::Dialog && !rules.strict && store_ieee_reading(store, mode, text))
+    return std::nullopt;
+  return enter_value(store, mode, text, rules).refusal;
+}
+
 std::optional<ValueStore> read_ieee_value(const TypeMode& mode, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(kMaxIeeeText)) return std::nullopt;
   ValueStore store;

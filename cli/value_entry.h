@@ -39,6 +39,11 @@ struct ValueEntry {
 // store is unchanged when the text is refused.
 ValueEntry enter_value(ValueStore& store, const TypeMode& mode, std::string_view text, ValueRules rules);
 
+// As enter_value, for output that takes only the stored bytes (encode
+// --raw): the refusal, or none and the value stored; no field text is made.
+std::optional<std::string> store_value(ValueStore& store, const TypeMode& mode, std::string_view text,
+                                       ValueRules rules);
+
 // The value of `text` read as encode --ieee reads a line of `mode`: one
 // number and white space around it, at most kMaxIeeeText characters, as
 // C's strtod reads it (an integer type's: decimal or 0x hex, in range), in
