@@ -44,13 +44,13 @@ long_doubles = path("long-doubles-16.bin")
 with open(long_doubles, "wb") as f:
     f.write(b"".join(rng.randbytes(10) + bytes(6) for _ in range(150_000)))
 
-def finite_texts(name, code, size):
-    """200,000 lines: the shortest texts (repr) of random finite values of a
+def finite_texts(name, code, size, total=200_000):
+    """`total` lines: the shortest texts (repr) of random finite values of a
     struct format ('<d', '<e'), and the Python loop that encodes them."""
     lines = path(name + ".txt")
     with open(lines, "w") as f:
         count = 0
-        while count < 200_000:
+        while count < total:
             x = struct.unpack(code, rng.randbytes(size))[0]
             if x == x and abs(x) != float("inf"):
                 f.write(repr(x) + "\n")
@@ -63,6 +63,14 @@ def finite_texts(name, code, size):
     return lines, loop
 
 lines, python_loop = finite_texts("doubles", "<d", 8)
+# A million of them for encode --ieee --raw, beside the Python that writes
+# the same bytes in one join.
+million_lines, _ = finite_texts("doubles-1m", "<d", 8, 1_000_000)
+python_join = path("doubles_struct_join.py")
+with open(python_join, "w") as f:
+    f.write("import struct, sys\n"
+            "with open(sys.argv[1]) as f:\n"
+            "    sys.stdout.buffer.write(b''.join(struct.pack('<d', float(l)) for l in f))\n")
 
 # As many values of each format for the per-value rows, and the shortest
 # texts of random finite binary16 values (Python's repr of the half read
@@ -127,7 +135,9 @@ def peak_memory(command):
 # with taskset (its worker threads follow the cores it may use).
 SIDES = [("quorvex", []), ("2 cores", ["taskset", "-c", "0,1"]), ("1 core", ["taskset", "-c", "0"])]
 
-def compare(name, ours, theirs, goal):
+def compare(name, ours, theirs, goal, judged="quorvex"):
+    """Ours under each taskset prefix beside theirs, alternately; the goal
+    holds for the ratio on the side `judged`."""
     times = {side: [] for side, _ in SIDES}
     times["other"] = []
     for _ in range(rounds):  # alternately, so that a busy moment hits both sides
@@ -137,7 +147,8 @@ def compare(name, ours, theirs, goal):
     m = {k: statistics.median(v) for k, v in times.items()}
     ratios = [m[side] / m["other"] for side, _ in SIDES]
     print("%-52s" % name + "".join("%9.3f s" % m[side] for side, _ in SIDES) + "%9.3f s" % m["other"] +
-          "".join("%8.3f" % r for r in ratios) + "   <= %-5s %s" % (goal, "met" if ratios[0] <= goal else "MISSED"))
+          "".join("%8.3f" % r for r in ratios) + "   <= %-5s %s" % (goal, "met" if m[judged] / m["other"] <= goal else "MISSED") +
+          ("" if judged == "quorvex" else " (on %s)" % judged))
 
 print("%-52s" % "work" + "".join("%11s" % side for side, _ in SIDES) + "%11s" % "other" +
       "".join("%8s" % side.split()[0] for side, _ in SIDES) + "   goal (ratio on every core)")
@@ -150,6 +161,8 @@ compare("encode -t double, 200,000 lines (Python struct)", [cli, "encode", "-t",
         [sys.executable, python_loop, lines], 0.1)
 compare("encode -t binary16, 200,000 lines (Python struct)", [cli, "encode", "-t", "binary16", half_lines],
         [sys.executable, half_loop, half_lines], 0.1)
+compare("encode --ieee --raw, 1,000,000 lines (Python join)", [cli, "encode", "--ieee", "--raw", million_lines],
+        [sys.executable, python_join, million_lines], 0.1, judged="2 cores")
 
 def per_value(name, base, goal):
     """dump -t NAME beside dump -t BASE of as many values, each side under
@@ -180,6 +193,7 @@ for name, base, goal in PER_VALUE_ROWS:
 BESIDE_DUMP = [  # row, the command, the statuses it may end with, goal
     ("find -t double --ulps=4 at every byte offset", [cli, "find", "-t", "double", "--ulps=4", "1.5", found], (0,), 0.5),
     ("cmp of two files, 1 value in 1,000 differs", [cli, "cmp", "-t", "double", big, changed], (1,), 0.5),
+    ("dump -t double --value=shortest", [cli, "dump", "-t", "double", "--value=shortest", big], (0,), 1.1),
 ]
 print()
 print("%-52s" % "beside dump -t double of the same 100 MB" + "".join("%11s" % side for side, _ in SIDES) +
